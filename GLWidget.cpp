@@ -1,0 +1,71 @@
+#include "GLWidget.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <GL/glu.h>
+
+#include <cstdio>
+
+GLWidget::GLWidget(QWidget *parent)
+    : QOpenGLWidget(parent)
+{
+    // Pointer positions are echoed even while no button is held.
+    setMouseTracking(true);
+}
+
+void GLWidget::initializeGL()
+{
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_BLEND);
+    glEnable(GL_POLYGON_SMOOTH);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0, 0, 0, 0);
+}
+
+void GLWidget::resizeGL(int w, int h)
+{
+    // One unit is one pixel, origin at the bottom-left corner.
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, double(w), 0, double(h));
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void GLWidget::paintGL()
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 0, 0);
+    glBegin(GL_POLYGON);
+    glVertex2f(0, 0);
+    glVertex2f(100, 500);
+    glVertex2f(500, 100);
+    glEnd();
+}
+
+void GLWidget::mousePressEvent(QMouseEvent *)
+{
+    // Swallowed: a press neither prints nor reaches the base class.
+}
+
+void GLWidget::mouseMoveEvent(QMouseEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QPoint pos = event->position().toPoint();
+#else
+    const QPoint pos = event->pos();
+#endif
+    printf("%d, %d\n", pos.x(), pos.y());
+}
+
+void GLWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        event->ignore();
+}

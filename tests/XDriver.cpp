@@ -1,0 +1,202 @@
+#include "XDriver.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+// Windows come and go under us; a request on one that has just gone must not
+// end the driver, whose default handler would exit.
+static int ignoreError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+XDriver::XDriver()
+    : display(XOpenDisplay(nullptr))
+{
+    if (display) {
+        root = DefaultRootWindow(display);
+        XSetErrorHandler(ignoreError);
+        // Answers to pings come back on the root window.
+        XSelectInput(display, root, StructureNotifyMask);
+    }
+}
+
+XDriver::~XDriver()
+{
+    if (display)
+        XCloseDisplay(display);
+}
+
+static long windowPid(Display *display, Window window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char *data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &remaining, &data)
+            == Success
+        && data) {
+        if (format == 32 && count == 1)
+            pid = *reinterpret_cast<long *>(data);
+        XFree(data);
+    }
+    return pid;
+}
+
+static Window findPidWindow(Display *display, Window parent, long pid)
+{
+    Window rootReturn, parentReturn, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &rootReturn, &parentReturn, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes)
+            || attributes.map_state != IsViewable)
+            continue;
+        if (windowPid(display, children[i]) == pid)
+            found = children[i];
+        else
+            found = findPidWindow(display, children[i], pid);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+XDriver::Window XDriver::findWindow(long pid) const
+{
+    return findPidWindow(display, root, pid);
+}
+
+XDriver::Rect XDriver::geometry(Window window) const
+{
+    XWindowAttributes attributes = {};
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+static unsigned long channel(unsigned long value, unsigned long mask)
+{
+    if (!mask)
+        return 0;
+    while (!(mask & 1)) {
+        value >>= 1;
+        mask >>= 1;
+    }
+    return (value & mask) * 255 / mask;
+}
+
+unsigned long XDriver::pixel(int x, int y) const
+{
+    XImage *image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    const unsigned long value = XGetPixel(image, 0, 0);
+    const unsigned long rgb = channel(value, image->red_mask) << 16
+                              | channel(value, image->green_mask) << 8
+                              | channel(value, image->blue_mask);
+    XDestroyImage(image);
+    return rgb;
+}
+
+void XDriver::movePointer(int x, int y)
+{
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XFlush(display);
+}
+
+void XDriver::pressButton(unsigned button)
+{
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XFlush(display);
+}
+
+void XDriver::releaseButton(unsigned button)
+{
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    XFlush(display);
+}
+
+void XDriver::pressKey(unsigned long keysym)
+{
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), True, CurrentTime);
+    XFlush(display);
+}
+
+void XDriver::releaseKey(unsigned long keysym)
+{
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), False, CurrentTime);
+    XFlush(display);
+}
+
+void XDriver::closeWindow(Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+bool XDriver::ping(Window window, int timeoutMs)
+{
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom pingAtom = XInternAtom(display, "_NET_WM_PING", False);
+    const long stamp = ++pings;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(pingAtom);
+    event.xclient.data.l[1] = stamp;
+    event.xclient.data.l[2] = long(window);
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    return waitUntil(
+        [&] {
+            while (XPending(display)) {
+                XEvent reply;
+                XNextEvent(display, &reply);
+                if (reply.type == ClientMessage && reply.xclient.message_type == protocols
+                    && Atom(reply.xclient.data.l[0]) == pingAtom && reply.xclient.data.l[1] == stamp)
+                    return true;
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
+void XDriver::sync()
+{
+    XSync(display, False);
+}
+
+bool waitUntil(const std::function<bool()> &cond, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}

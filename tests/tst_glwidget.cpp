@@ -1,0 +1,266 @@
+#include "GLWidget.h"
+
+#include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+// Takes over descriptor 1 itself, where the view writes its lines, and gives
+// back what was written.
+class StdoutCapture
+{
+public:
+    StdoutCapture()
+        : file(tmpfile())
+    {
+        fflush(stdout);
+        saved = dup(STDOUT_FILENO);
+        dup2(fileno(file), STDOUT_FILENO);
+    }
+    ~StdoutCapture() { take(); }
+
+    QByteArray take()
+    {
+        if (saved < 0)
+            return QByteArray();
+        fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+        saved = -1;
+        QByteArray written;
+        rewind(file);
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+            written.append(buffer, int(n));
+        fclose(file);
+        return written;
+    }
+
+private:
+    FILE *file;
+    int saved = -1;
+};
+
+class tst_GLWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pixels_data();
+    void pixels();
+    void pointerLines_data();
+    void pointerLines();
+    void pressWritesNothing_data();
+    void pressWritesNothing();
+    void keys_data();
+    void keys();
+    void metaObject();
+
+private:
+    GLWidget *view = nullptr;
+};
+
+void tst_GLWidget::initTestCase()
+{
+    // Escape closes the last window; the test goes on with the next one.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void tst_GLWidget::init()
+{
+    view = new GLWidget;
+    view->resize(800, 600);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+}
+
+void tst_GLWidget::cleanup()
+{
+    delete view;
+    view = nullptr;
+}
+
+// Points in drawing coordinates (y counted from the bottom), a few pixels
+// inside or outside the triangle's edges and the view's edges.
+void tst_GLWidget::pixels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("red");
+
+    const struct
+    {
+        const char *name;
+        QSize size;
+        QPoint point;
+        bool red;
+    } cases[] = {
+        {"start, middle", {800, 600}, {100, 100}, true},
+        {"start, first vertex", {800, 600}, {6, 4}, true},
+        {"start, second vertex", {800, 600}, {100, 480}, true},
+        {"start, third vertex", {800, 600}, {480, 100}, true},
+        {"start, inside far edge", {800, 600}, {295, 295}, true},
+        {"start, outside far edge", {800, 600}, {305, 305}, false},
+        {"start, left of second vertex", {800, 600}, {90, 480}, false},
+        {"start, below third vertex", {800, 600}, {480, 90}, false},
+        {"start, top-left corner", {800, 600}, {4, 595}, false},
+        {"start, top-right corner", {800, 600}, {795, 595}, false},
+        {"start, bottom-right corner", {800, 600}, {795, 4}, false},
+        {"small, middle", {300, 200}, {100, 100}, true},
+        {"small, first vertex", {300, 200}, {6, 4}, true},
+        {"small, cut at the top", {300, 200}, {150, 196}, true},
+        {"small, cut at the right", {300, 200}, {296, 100}, true},
+        {"small, left edge", {300, 200}, {4, 100}, false},
+        {"small, bottom edge", {300, 200}, {296, 4}, false},
+        {"large, middle", {1000, 800}, {100, 100}, true},
+        {"large, second vertex", {1000, 800}, {100, 480}, true},
+        {"large, third vertex", {1000, 800}, {480, 100}, true},
+        {"large, outside far edge", {1000, 800}, {305, 305}, false},
+        {"large, above the start size", {1000, 800}, {600, 700}, false},
+        {"large, top-left corner", {1000, 800}, {4, 795}, false},
+        {"large, top-right corner", {1000, 800}, {995, 795}, false},
+        {"large, bottom-right corner", {1000, 800}, {995, 4}, false},
+    };
+    for (const auto &c : cases)
+        QTest::newRow(c.name) << c.size << c.point << c.red;
+}
+
+void tst_GLWidget::pixels()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPoint, point);
+    QFETCH(bool, red);
+
+    view->resize(size);
+    QTRY_COMPARE(view->size(), size);
+    const QImage image = view->grabFramebuffer();
+    QCOMPARE(image.size(), size);
+    const QRgb rgb = image.pixel(point.x(), size.height() - 1 - point.y()) & 0xffffff;
+    QCOMPARE(QString::number(rgb, 16), QString::number(red ? 0xff0000 : 0, 16));
+}
+
+struct Move
+{
+    QPoint pos;
+    Qt::MouseButtons buttons;
+};
+Q_DECLARE_METATYPE(QList<Move>)
+
+static QMouseEvent mouseEvent(QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                              Qt::MouseButtons buttons)
+{
+    return QMouseEvent(type, pos, pos, button, buttons, Qt::NoModifier);
+}
+
+void tst_GLWidget::pointerLines_data()
+{
+    QTest::addColumn<QList<Move>>("moves");
+    QTest::addColumn<QByteArray>("lines");
+
+    QTest::newRow("no button") << QList<Move>{{{12, 34}, Qt::NoButton}} << QByteArray("12, 34\n");
+    QTest::newRow("left held") << QList<Move>{{{40, 50}, Qt::LeftButton}} << QByteArray("40, 50\n");
+    QTest::newRow("right held") << QList<Move>{{{799, 0}, Qt::RightButton}}
+                                << QByteArray("799, 0\n");
+    QTest::newRow("left of and above")
+        << QList<Move>{{{-5, -7}, Qt::LeftButton}} << QByteArray("-5, -7\n");
+    QTest::newRow("beyond the size")
+        << QList<Move>{{{812, 613}, Qt::LeftButton}} << QByteArray("812, 613\n");
+    QTest::newRow("one line each")
+        << QList<Move>{{{1, 2}, Qt::NoButton}, {{1, 2}, Qt::NoButton}, {{300, 400}, Qt::MiddleButton}}
+        << QByteArray("1, 2\n1, 2\n300, 400\n");
+}
+
+void tst_GLWidget::pointerLines()
+{
+    QFETCH(QList<Move>, moves);
+    QFETCH(QByteArray, lines);
+
+    StdoutCapture capture;
+    bool allAccepted = true;
+    for (const Move &move : moves) {
+        QMouseEvent event = mouseEvent(QEvent::MouseMove, move.pos, Qt::NoButton, move.buttons);
+        QApplication::sendEvent(view, &event);
+        allAccepted = allAccepted && event.isAccepted();
+    }
+    QCOMPARE(capture.take(), lines);
+    QVERIFY(allAccepted);
+}
+
+void tst_GLWidget::pressWritesNothing_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void tst_GLWidget::pressWritesNothing()
+{
+    QFETCH(Qt::MouseButton, button);
+
+    StdoutCapture capture;
+    QMouseEvent event = mouseEvent(QEvent::MouseButtonPress, {200, 200}, button, button);
+    QApplication::sendEvent(view, &event);
+    QCOMPARE(capture.take(), QByteArray());
+    QVERIFY(event.isAccepted());
+    QVERIFY(view->isVisible());
+}
+
+void tst_GLWidget::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Shift+Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                  << true;
+    QTest::newRow("Ctrl+Escape") << int(Qt::Key_Escape)
+                                 << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+    QTest::newRow("A") << int(Qt::Key_A) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Shift") << int(Qt::Key_Shift) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                           << false;
+    QTest::newRow("Alt+F4") << int(Qt::Key_F4) << Qt::KeyboardModifiers(Qt::AltModifier) << false;
+}
+
+void tst_GLWidget::keys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, closes);
+
+    StdoutCapture capture;
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(view, &event);
+    QCOMPARE(capture.take(), QByteArray());
+    QCOMPARE(view->isVisible(), !closes);
+    // Escape is taken; any other key goes on to whoever handles it next.
+    QCOMPARE(event.isAccepted(), closes);
+}
+
+void tst_GLWidget::metaObject()
+{
+    const QMetaObject &meta = GLWidget::staticMetaObject;
+    QCOMPARE(meta.className(), "GLWidget");
+    QVERIFY(meta.superClass());
+    QCOMPARE(meta.superClass()->className(), "QOpenGLWidget");
+    QCOMPARE(meta.methodCount(), meta.methodOffset());
+    QCOMPARE(meta.propertyCount(), meta.propertyOffset());
+
+    QCOMPARE(view->qt_metacast("GLWidget"), static_cast<void *>(view));
+    QCOMPARE(view->qt_metacast("QOpenGLWidget"), static_cast<void *>(static_cast<QOpenGLWidget *>(view)));
+    QCOMPARE(view->qt_metacast(nullptr), nullptr);
+    QCOMPARE(view->qt_metacast("QLabel"), nullptr);
+    QObject *object = view;
+    QCOMPARE(qobject_cast<GLWidget *>(object), view);
+}
+
+QTEST_MAIN(tst_GLWidget)
+#include "tst_glwidget.moc"
