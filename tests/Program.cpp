@@ -54,7 +54,8 @@ bool Program::start(const std::vector<std::string> &argv, Output output,
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const bool started = posix_spawn(&id, args[0], &actions, &attributes, args.data(), environ) == 0;
+    const bool started
+        = posix_spawn(&id, args[0], &actions, &attributes, args.data(), environ) == 0;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     // With both ends closed here the program's reader is gone from the start.

@@ -107,8 +107,7 @@ unsigned long XDriver::pixel(int x, int y) const
         return 0;
     const unsigned long value = XGetPixel(image, 0, 0);
     const unsigned long rgb = channel(value, image->red_mask) << 16
-                              | channel(value, image->green_mask) << 8
-                              | channel(value, image->blue_mask);
+        | channel(value, image->green_mask) << 8 | channel(value, image->blue_mask);
     XDestroyImage(image);
     return rgb;
 }
@@ -177,7 +176,8 @@ bool XDriver::ping(Window window, int timeoutMs)
                 XEvent reply;
                 XNextEvent(display, &reply);
                 if (reply.type == ClientMessage && reply.xclient.message_type == protocols
-                    && Atom(reply.xclient.data.l[0]) == pingAtom && reply.xclient.data.l[1] == stamp)
+                    && Atom(reply.xclient.data.l[0]) == pingAtom
+                    && reply.xclient.data.l[1] == stamp)
                     return true;
             }
             return false;

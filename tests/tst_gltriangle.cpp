@@ -149,6 +149,7 @@ void tst_GlTriangle::quitsOnWindowClose()
 void tst_GlTriangle::survivesUnwritableOutput_data()
 {
     QTest::addColumn<Program::Output>("output");
+    QTest::newRow("file") << Program::Output::File;
     QTest::newRow("reader gone") << Program::Output::ClosedPipe;
     QTest::newRow("closed") << Program::Output::Closed;
     QTest::newRow("full device") << Program::Output::FullDevice;
@@ -161,11 +162,15 @@ void tst_GlTriangle::survivesUnwritableOutput()
     Program program;
     QVERIFY2(startShown(program, output), "the window did not show the triangle");
 
-    // Enough lines to fill the output buffer many times over.
-    for (int i = 0; i < 3000; ++i) {
-        x.movePointer(frame.x + 10 + i % 700, frame.y + 10 + i * 7 % 500);
-        if (i % 20 == 0)
-            x.sync();
+    // Enough lines to fill the output buffer many times over; each move is
+    // taken before the next, so none merges with another.
+    const int moves = 3000;
+    int answered = 0;
+    while (answered < moves) {
+        x.movePointer(frame.x + 10 + answered % 700, frame.y + 10 + answered * 7 % 500);
+        if (!x.ping(window, 5000))
+            break;
+        ++answered;
     }
     x.pressKey(XK_Escape);
     x.releaseKey(XK_Escape);
@@ -174,6 +179,12 @@ void tst_GlTriangle::survivesUnwritableOutput()
     QVERIFY2(WIFEXITED(program.status()),
              qPrintable(QString("ended by signal %1").arg(WTERMSIG(program.status()))));
     QCOMPARE(WEXITSTATUS(program.status()), 0);
+    QCOMPARE(answered, moves);
+    if (output == Program::Output::File) {
+        const QByteArrayList lines = outputLines();
+        QCOMPARE(lines.size(), moves);
+        QVERIFY(allWellFormed(lines));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_GlTriangle)

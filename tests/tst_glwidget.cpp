@@ -170,9 +170,10 @@ void tst_GLWidget::pointerLines_data()
         << QList<Move>{{{-5, -7}, Qt::LeftButton}} << QByteArray("-5, -7\n");
     QTest::newRow("beyond the size")
         << QList<Move>{{{812, 613}, Qt::LeftButton}} << QByteArray("812, 613\n");
-    QTest::newRow("one line each")
-        << QList<Move>{{{1, 2}, Qt::NoButton}, {{1, 2}, Qt::NoButton}, {{300, 400}, Qt::MiddleButton}}
-        << QByteArray("1, 2\n1, 2\n300, 400\n");
+    QTest::newRow("one line each") << QList<Move>{{{1, 2}, Qt::NoButton},
+                                                  {{1, 2}, Qt::NoButton},
+                                                  {{300, 400}, Qt::MiddleButton}}
+                                   << QByteArray("1, 2\n1, 2\n300, 400\n");
 }
 
 void tst_GLWidget::pointerLines()
@@ -193,18 +194,19 @@ void tst_GLWidget::pointerLines()
 
 void tst_GLWidget::pressWritesNothing_data()
 {
-    QTest::addColumn<Qt::MouseButton>("button");
-    QTest::newRow("left") << Qt::LeftButton;
-    QTest::newRow("right") << Qt::RightButton;
-    QTest::newRow("middle") << Qt::MiddleButton;
+    QTest::addColumn<int>("button");
+    QTest::newRow("left") << int(Qt::LeftButton);
+    QTest::newRow("right") << int(Qt::RightButton);
+    QTest::newRow("middle") << int(Qt::MiddleButton);
 }
 
 void tst_GLWidget::pressWritesNothing()
 {
-    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, button);
 
     StdoutCapture capture;
-    QMouseEvent event = mouseEvent(QEvent::MouseButtonPress, {200, 200}, button, button);
+    const auto pressed = Qt::MouseButton(button);
+    QMouseEvent event = mouseEvent(QEvent::MouseButtonPress, {200, 200}, pressed, pressed);
     QApplication::sendEvent(view, &event);
     QCOMPARE(capture.take(), QByteArray());
     QVERIFY(event.isAccepted());
@@ -255,7 +257,8 @@ void tst_GLWidget::metaObject()
     QCOMPARE(meta.propertyCount(), meta.propertyOffset());
 
     QCOMPARE(view->qt_metacast("GLWidget"), static_cast<void *>(view));
-    QCOMPARE(view->qt_metacast("QOpenGLWidget"), static_cast<void *>(static_cast<QOpenGLWidget *>(view)));
+    QCOMPARE(view->qt_metacast("QOpenGLWidget"),
+             static_cast<void *>(static_cast<QOpenGLWidget *>(view)));
     QCOMPARE(view->qt_metacast(nullptr), nullptr);
     QCOMPARE(view->qt_metacast("QLabel"), nullptr);
     QObject *object = view;
