@@ -7,6 +7,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 // The pointer lines are best effort: a reader that has gone away or a missing
 // standard output must neither end the program nor let the display connection
@@ -25,9 +28,21 @@ static void protectStandardOutput()
 #endif
 }
 
+// Every resize frees the window-sized buffers and allocates new ones. Left to
+// itself, glibc raises its mmap threshold at the first such free and serves
+// later buffers from the heap, whose freed space it keeps, so memory use
+// creeps up with resizing; at the fixed default threshold they go back.
+static void returnFreedBuffers()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 int main(int argc, char *argv[])
 {
     protectStandardOutput();
+    returnFreedBuffers();
     QApplication app(argc, argv);
     GLWidget window;
     window.resize(800, 600);

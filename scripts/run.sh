@@ -20,9 +20,9 @@ build
 echo "No display found: running gltriangle on a virtual display instead."
 state=$build_dir/run-display
 shot=$build_dir/gltriangle.png
-xvfb=$root/tests/xvfb.sh
-sh "$xvfb" start "$state" >/dev/null
-trap 'sh "$xvfb" stop "$state"' EXIT
+displays=$root/tests/display.sh
+sh "$displays" xvfb "$state" >/dev/null
+trap 'sh "$displays" stop "$state"' EXIT
 DISPLAY=:$(cat "$state/display")
 export DISPLAY
 

@@ -6,18 +6,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
 extern char **environ;
 
 Program::~Program()
 {
-    if (id > 0 && !hasExited()) {
-        kill(id, SIGKILL);
-        waitpid(id, &waitStatus, 0);
-    }
+    kill();
 }
 
-bool Program::start(const std::vector<std::string> &argv, Output output,
-                    const std::string &outputPath)
+void Program::setOutput(Output to, const std::string &path)
+{
+    output = to;
+    outputPath = path;
+}
+
+void Program::setEnvironment(const std::string &name, const std::string &value)
+{
+    environment.emplace_back(name, value);
+}
+
+bool Program::start(const std::vector<std::string> &argv)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -39,12 +50,16 @@ bool Program::start(const std::vector<std::string> &argv, Output output,
     case Output::Closed:
         posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
         break;
+    case Output::Null:
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        break;
     }
+    if (!errorPath.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (int fd : passed)
+        posix_spawn_file_actions_adddup2(&actions, fd, fd);
 
-    std::vector<char *> args;
-    for (const std::string &arg : argv)
-        args.push_back(const_cast<char *>(arg.c_str()));
-    args.push_back(nullptr);
     // The program starts with SIGPIPE's default action, as from a shell, even
     // where this process ignores it.
     posix_spawnattr_t attributes;
@@ -54,8 +69,30 @@ bool Program::start(const std::vector<std::string> &argv, Output output,
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> variables;
+    for (char **variable = environ; *variable; ++variable) {
+        bool overridden = false;
+        for (const auto &[name, value] : environment)
+            overridden = overridden
+                || (std::strncmp(*variable, name.c_str(), name.size()) == 0
+                    && (*variable)[name.size()] == '=');
+        if (!overridden)
+            variables.emplace_back(*variable);
+    }
+    for (const auto &[name, value] : environment)
+        variables.push_back(name + '=' + value);
+
+    std::vector<char *> args, envp;
+    for (const std::string &arg : argv)
+        args.push_back(const_cast<char *>(arg.c_str()));
+    args.push_back(nullptr);
+    for (const std::string &variable : variables)
+        envp.push_back(const_cast<char *>(variable.c_str()));
+    envp.push_back(nullptr);
+
     const bool started
-        = posix_spawn(&id, args[0], &actions, &attributes, args.data(), environ) == 0;
+        = posix_spawn(&id, args[0], &actions, &attributes, args.data(), envp.data()) == 0;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     // With both ends closed here the program's reader is gone from the start.
@@ -65,6 +102,7 @@ bool Program::start(const std::vector<std::string> &argv, Output output,
     }
     if (!started)
         id = -1;
+    exited = false;
     return started;
 }
 
@@ -73,4 +111,43 @@ bool Program::hasExited()
     if (!exited && id > 0)
         exited = waitpid(id, &waitStatus, WNOHANG) == id;
     return exited;
+}
+
+void Program::kill()
+{
+    if (id > 0 && !hasExited()) {
+        ::kill(id, SIGKILL);
+        exited = waitpid(id, &waitStatus, 0) == id;
+    }
+}
+
+long Program::residentKiB() const
+{
+    std::ifstream status("/proc/" + std::to_string(id) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+long Program::cpuTicks() const
+{
+    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+    std::string all;
+    if (!std::getline(stat, all))
+        return -1;
+    // The fields after the command's closing parenthesis: state is the 3rd
+    // field of the line, utime and stime the 14th and 15th.
+    std::istringstream fields(all.substr(all.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stol(field);
+        else if (i == 15)
+            stime = std::stol(field);
+    }
+    return utime + stime;
 }

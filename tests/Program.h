@@ -4,33 +4,53 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-// A program started by a test, ended by its id if it outlives the test.
+// A program started by a test or the benchmark, ended by its id if it
+// outlives them.
 class Program
 {
 public:
     // What the program gets as descriptor 1.
-    enum class Output { File, ClosedPipe, FullDevice, Closed };
+    enum class Output { File, ClosedPipe, FullDevice, Closed, Null };
 
     Program() = default;
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    // Starts argv with standard input from /dev/null and standard output as
-    // given; outputPath names the file for Output::File.
-    bool start(const std::vector<std::string> &argv, Output output,
-               const std::string &outputPath = std::string());
+    // Standard output, /dev/null unless set; path names the file for File.
+    void setOutput(Output output, const std::string &path = std::string());
+    // Standard error into a file rather than this process's own.
+    void setErrorFile(const std::string &path) { errorPath = path; }
+    void setEnvironment(const std::string &name, const std::string &value);
+    // Lets the program inherit fd under the same number.
+    void passDescriptor(int fd) { passed.push_back(fd); }
+
+    // Starts argv with standard input from /dev/null.
+    bool start(const std::vector<std::string> &argv);
     pid_t pid() const { return id; }
     // True once the program has ended; status() then holds its wait status.
     bool hasExited();
     int status() const { return waitStatus; }
+    // Ends the program at once and reaps it.
+    void kill();
+
+    // Resident set size in KiB, from /proc; -1 once the program is gone.
+    long residentKiB() const;
+    // User and system CPU time in clock ticks, from /proc; -1 once gone.
+    long cpuTicks() const;
 
 private:
     pid_t id = -1;
     bool exited = false;
     int waitStatus = 0;
+    Output output = Output::Null;
+    std::string outputPath;
+    std::string errorPath;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<int> passed;
 };
 
 #endif

@@ -16,8 +16,8 @@ static int ignoreError(Display *, XErrorEvent *)
     return 0;
 }
 
-XDriver::XDriver()
-    : display(XOpenDisplay(nullptr))
+XDriver::XDriver(const std::string &name)
+    : display(XOpenDisplay(name.empty() ? nullptr : name.c_str()))
 {
     if (display) {
         root = DefaultRootWindow(display);
@@ -100,16 +100,93 @@ static unsigned long channel(unsigned long value, unsigned long mask)
     return (value & mask) * 255 / mask;
 }
 
+static uint32_t rgb(XImage *image, int x, int y)
+{
+    const unsigned long value = XGetPixel(image, x, y);
+    return uint32_t(channel(value, image->red_mask) << 16 | channel(value, image->green_mask) << 8
+                    | channel(value, image->blue_mask));
+}
+
 unsigned long XDriver::pixel(int x, int y) const
 {
-    XImage *image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
+    const std::vector<uint32_t> one = capture({x, y, 1, 1});
+    return one.empty() ? 0 : one[0];
+}
+
+std::vector<uint32_t> XDriver::capture(const Rect &rect) const
+{
+    std::vector<uint32_t> pixels;
+    XImage *image = XGetImage(display, root, rect.x, rect.y, unsigned(rect.width),
+                              unsigned(rect.height), AllPlanes, ZPixmap);
     if (!image)
-        return 0;
-    const unsigned long value = XGetPixel(image, 0, 0);
-    const unsigned long rgb = channel(value, image->red_mask) << 16
-        | channel(value, image->green_mask) << 8 | channel(value, image->blue_mask);
+        return pixels;
+    pixels.reserve(size_t(rect.width) * size_t(rect.height));
+    for (int y = 0; y < rect.height; ++y) {
+        for (int x = 0; x < rect.width; ++x)
+            pixels.push_back(rgb(image, x, y));
+    }
     XDestroyImage(image);
-    return rgb;
+    return pixels;
+}
+
+// One property's value, or empty.
+static std::string property(Display *display, Window window, const char *name, Atom type)
+{
+    Atom actualType;
+    int format;
+    unsigned long count, remaining;
+    unsigned char *data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type,
+                           &actualType, &format, &count, &remaining, &data)
+            == Success
+        && data) {
+        value.assign(reinterpret_cast<char *>(data),
+                     count * (format == 32 ? sizeof(long) : size_t(format / 8)));
+        XFree(data);
+    }
+    return value;
+}
+
+std::string XDriver::title(Window window) const
+{
+    return property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
+}
+
+bool XDriver::hasWindowManager() const
+{
+    return !property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+}
+
+void XDriver::sendToRoot(Window window, const char *message, const long (&data)[5])
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, message, False);
+    event.xclient.format = 32;
+    for (int i = 0; i < 5; ++i)
+        event.xclient.data.l[i] = data[i];
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+// Requests as from a pager (source 2), which the window manager takes as the
+// user's own.
+void XDriver::requestSize(Window window, int width, int height)
+{
+    sendToRoot(window, "_NET_MOVERESIZE_WINDOW",
+               {(1 << 10) | (1 << 11) | (2 << 12), 0, 0, width, height});
+}
+
+void XDriver::requestPosition(Window window, int x, int y)
+{
+    sendToRoot(window, "_NET_MOVERESIZE_WINDOW", {(1 << 8) | (1 << 9) | (2 << 12), x, y, 0, 0});
+}
+
+void XDriver::requestClose(Window window)
+{
+    sendToRoot(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2, 0, 0, 0});
 }
 
 void XDriver::movePointer(int x, int y)

@@ -1,7 +1,10 @@
 #ifndef XDRIVER_H
 #define XDRIVER_H
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 // Xlib's own header stays out: its macros clash with the toolkit's.
 struct _XDisplay;
@@ -16,7 +19,8 @@ public:
         int x, y, width, height;
     };
 
-    XDriver();
+    // The display named, or the one in $DISPLAY.
+    explicit XDriver(const std::string &name = std::string());
     ~XDriver();
     XDriver(const XDriver &) = delete;
     XDriver &operator=(const XDriver &) = delete;
@@ -31,23 +35,43 @@ public:
     Rect geometry(Window window) const;
     // The screen's pixel as 0xRRGGBB.
     unsigned long pixel(int x, int y) const;
+    // The screen's pixels in rect, row by row, as 0xRRGGBB; empty when the
+    // rect is not on the screen.
+    std::vector<uint32_t> capture(const Rect &rect) const;
+    // The title that the window manager shows (_NET_WM_NAME).
+    std::string title(Window window) const;
+    bool hasWindowManager() const;
+    // Asks the window manager to give the window's inside this size.
+    void requestSize(Window window, int width, int height);
+    // Asks the window manager to put the window's frame at x, y.
+    void requestPosition(Window window, int x, int y);
+    // Asks the window manager to close the window, as its close button does.
+    void requestClose(Window window);
 
     void movePointer(int x, int y);
     void pressButton(unsigned button);
     void releaseButton(unsigned button);
     void pressKey(unsigned long keysym);
     void releaseKey(unsigned long keysym);
-    // Asks the window to close, as a window manager's close button does.
+    // Sends the window the close message that a window manager sends.
     void closeWindow(Window window);
     // Sends the window manager's ping and waits for the program's answer: by
     // then the program has taken every event sent before it, so none of them
     // merges with what follows.
     bool ping(Window window, int timeoutMs);
+    // Two pings in turn: by the second answer the program has also finished
+    // handling every event sent before the first.
+    bool settle(Window window, int timeoutMs)
+    {
+        return ping(window, timeoutMs) && ping(window, timeoutMs);
+    }
     // Waits until the server has handled everything sent so far.
     void sync();
 
 private:
     _XDisplay *display = nullptr;
+    void sendToRoot(Window window, const char *message, const long (&data)[5]);
+
     Window root = 0;
     long pings = 0;
 };

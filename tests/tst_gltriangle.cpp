@@ -1,4 +1,5 @@
 #include "Program.h"
+#include "Triangle.h"
 #include "XDriver.h"
 
 #include <QtTest>
@@ -24,18 +25,24 @@ private slots:
 
 private:
     bool startShown(Program &program, Program::Output output);
-    QByteArrayList outputLines() const;
-    QString outputPath() const { return dir.filePath("stdout.txt"); }
+    std::string outputPath() const { return dir.filePath("stdout.txt").toStdString(); }
 
     XDriver x;
     QTemporaryDir dir;
-    XDriver::Window window = 0;
-    XDriver::Rect frame = {};
+    ShownWindow shown;
 };
 
 Q_DECLARE_METATYPE(Program::Output)
 
 static const int exitTimeoutMs = 20000;
+
+static QByteArray joined(const std::vector<std::string> &lines)
+{
+    QByteArray all;
+    for (const std::string &line : lines)
+        all += QByteArray::fromStdString(line) + '|';
+    return all.left(200);
+}
 
 void tst_GlTriangle::initTestCase()
 {
@@ -46,42 +53,9 @@ void tst_GlTriangle::initTestCase()
 // Starts the program and waits until its window shows the triangle.
 bool tst_GlTriangle::startShown(Program &program, Program::Output output)
 {
-    if (!program.start({GLTRIANGLE}, output, outputPath().toStdString()))
-        return false;
-    window = 0;
-    const bool shown = waitUntil(
-        [&] {
-            if (!window)
-                window = x.findWindow(program.pid());
-            if (!window)
-                return false;
-            frame = x.geometry(window);
-            return x.pixel(frame.x + 100, frame.y + frame.height - 1 - 100) == 0xff0000;
-        },
-        20000);
-    return shown && frame.width == 800 && frame.height == 600;
-}
-
-QByteArrayList tst_GlTriangle::outputLines() const
-{
-    QFile file(outputPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray all = file.readAll();
-    if (!all.endsWith('\n'))
-        return {"(unterminated) " + all.right(20)};
-    all.chop(1);
-    return all.split('\n');
-}
-
-static bool allWellFormed(const QByteArrayList &lines)
-{
-    static const QRegularExpression line("^-?\\d+, -?\\d+$");
-    for (const QByteArray &l : lines) {
-        if (!line.match(QString::fromLatin1(l)).hasMatch())
-            return false;
-    }
-    return true;
+    program.setOutput(output, outputPath());
+    return program.start({GLTRIANGLE}) && waitForTriangle(x, program.pid(), shown, 20000)
+        && shown.frame.width == 800 && shown.frame.height == 600;
 }
 
 void tst_GlTriangle::quitsOnEscape_data()
@@ -97,14 +71,15 @@ void tst_GlTriangle::quitsOnEscape()
 
     Program program;
     QVERIFY2(startShown(program, Program::Output::File), "the window did not show the triangle");
+    const XDriver::Rect &frame = shown.frame;
 
     x.movePointer(frame.x + 12, frame.y + 34);
-    QVERIFY(x.ping(window, 5000));
+    QVERIFY(x.ping(shown.id, 5000));
     // A drag that leaves the view over the bottom-right.
     x.movePointer(frame.x + 200, frame.y + 200);
     x.pressButton(1);
     x.movePointer(frame.x + 810, frame.y + 620);
-    QVERIFY(x.ping(window, 5000));
+    QVERIFY(x.ping(shown.id, 5000));
     x.releaseButton(1);
     // A click and another key do nothing of their own.
     x.movePointer(frame.x + 56, frame.y + 78);
@@ -124,12 +99,12 @@ void tst_GlTriangle::quitsOnEscape()
     QVERIFY(WIFEXITED(program.status()));
     QCOMPARE(WEXITSTATUS(program.status()), 0);
 
-    const QByteArrayList lines = outputLines();
-    QVERIFY2(allWellFormed(lines), lines.join('|').left(200));
-    const int at = lines.indexOf("12, 34");
-    QVERIFY2(at >= 0, lines.join('|').left(200));
-    QVERIFY(lines.indexOf("810, 620", at) > at);
-    QCOMPARE(lines.last(), QByteArray("56, 78"));
+    std::vector<std::string> lines;
+    QVERIFY2(readPointerLines(outputPath(), lines), joined(lines));
+    const auto at = std::find(lines.begin(), lines.end(), "12, 34");
+    QVERIFY2(at != lines.end(), joined(lines));
+    QVERIFY(std::find(at, lines.end(), "810, 620") != lines.end());
+    QCOMPARE(lines.back(), std::string("56, 78"));
 }
 
 void tst_GlTriangle::quitsOnWindowClose()
@@ -137,13 +112,15 @@ void tst_GlTriangle::quitsOnWindowClose()
     Program program;
     QVERIFY2(startShown(program, Program::Output::File), "the window did not show the triangle");
 
-    x.movePointer(frame.x + 12, frame.y + 34);
-    x.closeWindow(window);
+    x.movePointer(shown.frame.x + 12, shown.frame.y + 34);
+    x.closeWindow(shown.id);
 
     QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), exitTimeoutMs);
     QVERIFY(WIFEXITED(program.status()));
     QCOMPARE(WEXITSTATUS(program.status()), 0);
-    QCOMPARE(outputLines(), QByteArrayList{"12, 34"});
+    std::vector<std::string> lines;
+    QVERIFY(readPointerLines(outputPath(), lines));
+    QCOMPARE(lines, std::vector<std::string>{"12, 34"});
 }
 
 void tst_GlTriangle::survivesUnwritableOutput_data()
@@ -162,16 +139,9 @@ void tst_GlTriangle::survivesUnwritableOutput()
     Program program;
     QVERIFY2(startShown(program, output), "the window did not show the triangle");
 
-    // Enough lines to fill the output buffer many times over; each move is
-    // taken before the next, so none merges with another.
+    // Enough lines to fill the output buffer many times over.
     const int moves = 3000;
-    int answered = 0;
-    while (answered < moves) {
-        x.movePointer(frame.x + 10 + answered % 700, frame.y + 10 + answered * 7 % 500);
-        if (!x.ping(window, 5000))
-            break;
-        ++answered;
-    }
+    const int taken = sendMoves(x, shown, moves);
     x.pressKey(XK_Escape);
     x.releaseKey(XK_Escape);
 
@@ -179,11 +149,11 @@ void tst_GlTriangle::survivesUnwritableOutput()
     QVERIFY2(WIFEXITED(program.status()),
              qPrintable(QString("ended by signal %1").arg(WTERMSIG(program.status()))));
     QCOMPARE(WEXITSTATUS(program.status()), 0);
-    QCOMPARE(answered, moves);
+    QCOMPARE(taken, moves);
     if (output == Program::Output::File) {
-        const QByteArrayList lines = outputLines();
-        QCOMPARE(lines.size(), moves);
-        QVERIFY(allWellFormed(lines));
+        std::vector<std::string> lines;
+        QVERIFY(readPointerLines(outputPath(), lines));
+        QCOMPARE(int(lines.size()), moves);
     }
 }
 

@@ -1,0 +1,99 @@
+#include "Triangle.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+bool waitForTriangle(XDriver &x, long pid, ShownWindow &shown, int timeoutMs, int scale)
+{
+    shown = ShownWindow();
+    return waitUntil(
+        [&] {
+            if (!shown.id)
+                shown.id = x.findWindow(pid);
+            if (!shown.id)
+                return false;
+            shown.frame = x.geometry(shown.id);
+            const int middle = 100 * scale;
+            return x.pixel(shown.frame.x + middle, shown.frame.y + shown.frame.height - 1 - middle)
+                == 0xff0000;
+        },
+        timeoutMs);
+}
+
+namespace {
+struct Point
+{
+    double x, y;
+};
+
+// Signed distance of p from the line through a and b.
+double distance(Point a, Point b, Point p)
+{
+    return ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x))
+        / std::hypot(b.x - a.x, b.y - a.y);
+}
+}
+
+std::string screenMismatch(const XDriver &x, const XDriver::Rect &frame, int scale)
+{
+    const std::vector<uint32_t> pixels = x.capture(frame);
+    if (pixels.empty())
+        return "the window is not wholly on the screen";
+    // In drawing coordinates: pixels, origin at the bottom-left.
+    const Point a = {0, 0}, b = {100, 500}, c = {500, 100};
+    const double margin = 2.0 / scale;
+    for (int row = 0; row < frame.height; ++row) {
+        for (int column = 0; column < frame.width; ++column) {
+            const Point p = {(column + 0.5) / scale, (frame.height - row - 0.5) / scale};
+            const double ab = distance(a, b, p), bc = distance(b, c, p), ca = distance(c, a, p);
+            if (std::fabs(ab) < margin || std::fabs(bc) < margin || std::fabs(ca) < margin)
+                continue;
+            const bool inside = ab < 0 && bc < 0 && ca < 0;
+            const uint32_t expected = inside ? 0xff0000 : 0x000000;
+            const uint32_t seen = pixels[size_t(row) * size_t(frame.width) + size_t(column)];
+            if (seen != expected) {
+                char sentence[160];
+                std::snprintf(sentence, sizeof sentence,
+                              "pixel (%d, %d) from the window's top-left is #%06x, not #%06x",
+                              column, row, unsigned(seen), unsigned(expected));
+                return sentence;
+            }
+        }
+    }
+    return std::string();
+}
+
+int sendMoves(XDriver &x, const ShownWindow &shown, int count)
+{
+    const int width = std::max(1, shown.frame.width - 20),
+              height = std::max(1, shown.frame.height - 20);
+    for (int i = 0; i < count; ++i) {
+        x.movePointer(shown.frame.x + 10 + i % width, shown.frame.y + 10 + i * 7 % height);
+        if (!x.ping(shown.id, 5000))
+            return i;
+    }
+    return count;
+}
+
+bool readPointerLines(const std::string &path, std::vector<std::string> &lines)
+{
+    lines.clear();
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream all;
+    all << file.rdbuf();
+    const std::string text = all.str();
+    if (!text.empty() && text.back() != '\n')
+        return false;
+    static const std::regex line("-?[0-9]+, -?[0-9]+");
+    std::istringstream split(text);
+    std::string l;
+    bool wellFormed = true;
+    while (std::getline(split, l)) {
+        wellFormed = wellFormed && std::regex_match(l, line);
+        lines.push_back(l);
+    }
+    return wellFormed;
+}

@@ -1,0 +1,279 @@
+#include "Program.h"
+#include "Triangle.h"
+#include "VirtualDisplay.h"
+#include "XDriver.h"
+
+#include <QtTest>
+
+#include <X11/keysym.h>
+
+#include <memory>
+#include <sys/wait.h>
+
+// The installed program as a user runs it: a window manager, real pointer and
+// keys through XTEST, the screen's own pixels.
+class tst_EndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void startsAt800x600();
+    void followsWindowManagerResizes_data();
+    void followsWindowManagerResizes();
+    void pointerLines();
+    void clicksAndOtherKeysDoNothing();
+    void quits_data();
+    void quits();
+    void toolkitOptions_data();
+    void toolkitOptions();
+    void scaleFactorTwo();
+    void unwritableOutput_data();
+    void unwritableOutput();
+
+private:
+    bool start(const QStringList &arguments = {}, int scale = 1,
+               Program::Output output = Program::Output::File);
+    bool quitAndCheck(const char *how);
+    std::vector<std::string> lines() const;
+    std::string outputPath() const { return dir.filePath("stdout.txt").toStdString(); }
+
+    std::unique_ptr<VirtualDisplay> screen;
+    std::unique_ptr<XDriver> x;
+    QTemporaryDir dir;
+    std::unique_ptr<Program> program;
+    ShownWindow shown;
+};
+
+Q_DECLARE_METATYPE(Program::Output)
+
+static const int timeoutMs = 20000;
+
+void tst_EndToEnd::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("GLTRIANGLE"), "GLTRIANGLE names no program");
+    screen = std::make_unique<VirtualDisplay>(VirtualDisplay::Manager::Openbox);
+    QVERIFY2(!screen->name().empty(), "no virtual display with a window manager");
+    x = std::make_unique<XDriver>(screen->name());
+    QVERIFY(x->isOpen());
+    QVERIFY(dir.isValid());
+}
+
+void tst_EndToEnd::cleanup()
+{
+    program.reset();
+}
+
+// Starts the program and waits until the screen shows its triangle.
+bool tst_EndToEnd::start(const QStringList &arguments, int scale, Program::Output output)
+{
+    program = std::make_unique<Program>();
+    program->setEnvironment("DISPLAY", screen->name());
+    program->setEnvironment("QT_SCALE_FACTOR", std::to_string(scale));
+    program->setOutput(output, outputPath());
+    std::vector<std::string> argv{qgetenv("GLTRIANGLE").toStdString()};
+    for (const QString &argument : arguments)
+        argv.push_back(argument.toStdString());
+    return program->start(argv) && waitForTriangle(*x, program->pid(), shown, timeoutMs, scale);
+}
+
+// Escape, then the exit status that every way out must give.
+bool tst_EndToEnd::quitAndCheck(const char *how)
+{
+    if (how == QByteArray("wm"))
+        x->requestClose(shown.id);
+    else {
+        if (how == QByteArray("shift"))
+            x->pressKey(XK_Shift_L);
+        x->pressKey(XK_Escape);
+        x->releaseKey(XK_Escape);
+        if (how == QByteArray("shift"))
+            x->releaseKey(XK_Shift_L);
+    }
+    return waitUntil([&] { return program->hasExited(); }, timeoutMs)
+        && WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0;
+}
+
+std::vector<std::string> tst_EndToEnd::lines() const
+{
+    std::vector<std::string> read;
+    if (!readPointerLines(outputPath(), read))
+        read.insert(read.begin(), "(not all well formed or unterminated)");
+    return read;
+}
+
+static QByteArray joined(const std::vector<std::string> &lines)
+{
+    QByteArray all;
+    for (const std::string &line : lines)
+        all += QByteArray::fromStdString(line) + '|';
+    return all.left(300);
+}
+
+void tst_EndToEnd::startsAt800x600()
+{
+    QVERIFY(start());
+    QCOMPARE(shown.frame.width, 800);
+    QCOMPARE(shown.frame.height, 600);
+    // Managed: the window manager has put its frame around the window.
+    QVERIFY(shown.frame.y > 0);
+    const std::string mismatch = screenMismatch(*x, shown.frame);
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
+    QVERIFY(quitAndCheck("escape"));
+}
+
+void tst_EndToEnd::followsWindowManagerResizes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smaller than the triangle") << QSize(300, 200);
+    QTest::newRow("narrow and low") << QSize(480, 450);
+    QTest::newRow("larger than the start") << QSize(1100, 900);
+}
+
+void tst_EndToEnd::followsWindowManagerResizes()
+{
+    QFETCH(QSize, size);
+
+    QVERIFY(start());
+    x->requestSize(shown.id, size.width(), size.height());
+    std::string mismatch = "not resized";
+    const bool right = waitUntil(
+        [&] {
+            shown.frame = x->geometry(shown.id);
+            if (shown.frame.width != size.width() || shown.frame.height != size.height())
+                return false;
+            mismatch = screenMismatch(*x, shown.frame);
+            return mismatch.empty();
+        },
+        timeoutMs);
+    QVERIFY2(right, mismatch.c_str());
+    QVERIFY(quitAndCheck("escape"));
+}
+
+void tst_EndToEnd::pointerLines()
+{
+    QVERIFY(start());
+    // Away from the screen's edges, so that a drag can leave on every side.
+    x->requestPosition(shown.id, 400, 400);
+    QVERIFY(waitUntil([&] { return x->geometry(shown.id).x > 400; }, timeoutMs));
+    shown.frame = x->geometry(shown.id);
+    const XDriver::Rect f = shown.frame;
+
+    // Each move is taken by the program before the next, so each prints.
+    x->movePointer(f.x + 12, f.y + 34);
+    QVERIFY(x->ping(shown.id, timeoutMs));
+    x->movePointer(f.x + 50, f.y + 50);
+    QVERIFY(x->ping(shown.id, timeoutMs));
+    x->pressButton(1);
+    x->movePointer(f.x - 20, f.y - 30);
+    QVERIFY(x->ping(shown.id, timeoutMs));
+    x->movePointer(f.x + 50, f.y + 50);
+    QVERIFY(x->ping(shown.id, timeoutMs));
+    x->movePointer(f.x + 830, f.y + 640);
+    QVERIFY(x->ping(shown.id, timeoutMs));
+    x->releaseButton(1);
+    x->movePointer(f.x + 56, f.y + 78);
+    QVERIFY(x->ping(shown.id, timeoutMs));
+    QVERIFY(quitAndCheck("escape"));
+
+    const std::vector<std::string> expected{"12, 34", "50, 50",   "-20, -30",
+                                            "50, 50", "830, 640", "56, 78"};
+    QVERIFY2(lines() == expected, joined(lines()));
+}
+
+void tst_EndToEnd::clicksAndOtherKeysDoNothing()
+{
+    QVERIFY(start());
+    const XDriver::Rect f = shown.frame;
+    x->movePointer(f.x + 12, f.y + 34);
+    QVERIFY(x->ping(shown.id, timeoutMs));
+    for (unsigned button : {1u, 2u, 3u, 8u, 9u}) {
+        x->pressButton(button);
+        x->releaseButton(button);
+    }
+    for (unsigned long key : {XK_a, XK_Return, XK_space, XK_Tab, XK_F1, XK_q}) {
+        x->pressKey(key);
+        x->releaseKey(key);
+    }
+    QVERIFY(x->settle(shown.id, timeoutMs));
+    QVERIFY2(x->findWindow(program->pid()) == shown.id, "the window closed");
+    QVERIFY(!program->hasExited());
+    QVERIFY(quitAndCheck("escape"));
+    QVERIFY2(lines() == std::vector<std::string>{"12, 34"}, joined(lines()));
+}
+
+void tst_EndToEnd::quits_data()
+{
+    QTest::addColumn<QByteArray>("how");
+    QTest::newRow("Escape") << QByteArray("escape");
+    QTest::newRow("Shift+Escape") << QByteArray("shift");
+    QTest::newRow("window manager's close") << QByteArray("wm");
+}
+
+void tst_EndToEnd::quits()
+{
+    QFETCH(QByteArray, how);
+
+    QVERIFY(start());
+    const int moves = 200;
+    QCOMPARE(sendMoves(*x, shown, moves), moves);
+    QVERIFY(quitAndCheck(how.constData()));
+    QCOMPARE(int(lines().size()), moves);
+}
+
+void tst_EndToEnd::toolkitOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("-qwindowtitle")
+        << QStringList{"-qwindowtitle", "Red triangle"} << "Red triangle";
+    QTest::newRow("unknown") << QStringList{"--no-such-option", "extra"} << "";
+}
+
+void tst_EndToEnd::toolkitOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, title);
+
+    QVERIFY(start(arguments));
+    QCOMPARE(shown.frame.width, 800);
+    if (!title.isEmpty())
+        QCOMPARE(QString::fromStdString(x->title(shown.id)), title);
+    QVERIFY(quitAndCheck("escape"));
+}
+
+void tst_EndToEnd::scaleFactorTwo()
+{
+    QVERIFY(start({}, 2));
+    QCOMPARE(shown.frame.width, 1600);
+    QCOMPARE(shown.frame.height, 1200);
+    const std::string mismatch = screenMismatch(*x, shown.frame, 2);
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
+    x->movePointer(shown.frame.x + 24, shown.frame.y + 68);
+    QVERIFY(x->ping(shown.id, timeoutMs));
+    QVERIFY(quitAndCheck("escape"));
+    QVERIFY2(lines() == std::vector<std::string>{"12, 34"}, joined(lines()));
+}
+
+void tst_EndToEnd::unwritableOutput_data()
+{
+    QTest::addColumn<Program::Output>("output");
+    QTest::newRow("reader gone") << Program::Output::ClosedPipe;
+    QTest::newRow("closed") << Program::Output::Closed;
+    QTest::newRow("full device") << Program::Output::FullDevice;
+}
+
+void tst_EndToEnd::unwritableOutput()
+{
+    QFETCH(Program::Output, output);
+
+    QVERIFY(start({}, 1, output));
+    const int moves = 3000;
+    QCOMPARE(sendMoves(*x, shown, moves), moves);
+    QVERIFY(quitAndCheck("escape"));
+}
+
+QTEST_GUILESS_MAIN(tst_EndToEnd)
+#include "tst_e2e.moc"
