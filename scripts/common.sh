@@ -29,7 +29,8 @@ install_missing() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
 }
 
+# Configures and builds in $build_dir, with any further cache settings given.
 build() {
-    cmake -B "$build_dir" -S "$root" -DQT_MAJOR_VERSION="$qt"
+    cmake -B "$build_dir" -S "$root" -DQT_MAJOR_VERSION="$qt" "$@"
     cmake --build "$build_dir" --parallel "$(nproc)"
 }

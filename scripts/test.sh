@@ -1,11 +1,39 @@
 #!/bin/sh
-# Installs what is missing, builds and runs every test on a virtual display.
-# Usage: scripts/test.sh [--qt5]
+# Installs what is missing, builds and runs the tests, each on a virtual
+# display of its own. Exits non-zero when any test fails.
+# Usage: scripts/test.sh [--qt5]         every test, against Qt 6 or Qt 5
+#        scripts/test.sh --sanitize      the in-process tests under
+#                                        AddressSanitizer and UBSan
+#        scripts/test.sh --installed BIN the end-to-end tests against BIN
 set -eu
 qt=6
-[ "${1:-}" = --qt5 ] && qt=5
+mode=all
+case "${1:-}" in
+--qt5) qt=5 ;;
+--sanitize) mode=sanitize ;;
+--installed)
+    mode=installed
+    installed=$2
+    ;;
+esac
 . "$(dirname "$0")/common.sh"
 
-install_missing $build_packages xvfb libx11-dev libxtst-dev
-build
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+install_missing $build_packages xvfb openbox libx11-dev libxtst-dev
+case $mode in
+all)
+    [ "$qt" = 6 ] && install_missing weston qt6-wayland
+    build
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+    ;;
+sanitize)
+    install_missing weston qt6-wayland
+    build_dir=$root/build-sanitize
+    build -DGLTRIANGLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L inprocess
+    ;;
+installed)
+    build_dir=$root/build-installed
+    build -DGLTRIANGLE_E2E_PROGRAM="$installed"
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L e2e
+    ;;
+esac

@@ -158,6 +158,12 @@ bool XDriver::hasWindowManager() const
     return !property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
 }
 
+void XDriver::resizeWindow(Window window, int width, int height)
+{
+    XResizeWindow(display, window, unsigned(width), unsigned(height));
+    XFlush(display);
+}
+
 void XDriver::sendToRoot(Window window, const char *message, const long (&data)[5])
 {
     XEvent event = {};

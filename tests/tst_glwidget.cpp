@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // Takes over descriptor 1 itself, where the view writes its lines, and gives
 // back what was written.
 class StdoutCapture
@@ -265,5 +269,18 @@ void tst_GLWidget::metaObject()
     QCOMPARE(qobject_cast<GLWidget *>(object), view);
 }
 
-QTEST_MAIN(tst_GLWidget)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    tst_GLWidget test;
+    const int result = QTest::qExec(&test, argc, argv);
+#if defined(__SANITIZE_ADDRESS__)
+    // Look for leaks now, while the toolkit's plugins and the OpenGL driver
+    // are still loaded: once they are unloaded, their frames lose the names
+    // that the suppressions go by.
+    __lsan_do_leak_check();
+#endif
+    return result;
+}
+
 #include "tst_glwidget.moc"
