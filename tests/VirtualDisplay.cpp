@@ -13,6 +13,7 @@ VirtualDisplay::VirtualDisplay(Manager wm, const std::string &screen)
         return;
     // -displayfd picks a free display number and writes it once it serves.
     server.passDescriptor(ready[1]);
+    server.setErrorFile("/dev/null");
     server.start({"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp",
                   "-screen", "0", screen});
     close(ready[1]);
@@ -31,7 +32,7 @@ VirtualDisplay::VirtualDisplay(Manager wm, const std::string &screen)
     manager.setEnvironment("DISPLAY", display);
     manager.setOutput(Program::Output::Null);
     manager.setErrorFile("/dev/null");
-    if (!manager.start({"/usr/bin/openbox"})) {
+    if (!manager.start({"/usr/bin/openbox", "--config-file", OPENBOX_CONFIG})) {
         display.clear();
         return;
     }

@@ -79,6 +79,14 @@ XDriver::Window XDriver::findWindow(long pid) const
     return findPidWindow(display, root, pid);
 }
 
+XDriver::Window XDriver::windowAt(int x, int y) const
+{
+    int atX, atY;
+    Window child = 0;
+    XTranslateCoordinates(display, root, root, x, y, &atX, &atY, &child);
+    return child;
+}
+
 XDriver::Rect XDriver::geometry(Window window) const
 {
     XWindowAttributes attributes = {};
@@ -155,7 +163,11 @@ std::string XDriver::title(Window window) const
 
 bool XDriver::hasWindowManager() const
 {
-    return !property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+    // Announced, and taking the requests to map windows.
+    XWindowAttributes attributes = {};
+    XGetWindowAttributes(display, root, &attributes);
+    return !property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()
+        && (attributes.all_event_masks & SubstructureRedirectMask);
 }
 
 void XDriver::resizeWindow(Window window, int width, int height)
@@ -193,6 +205,12 @@ void XDriver::requestPosition(Window window, int x, int y)
 void XDriver::requestClose(Window window)
 {
     sendToRoot(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2, 0, 0, 0});
+}
+
+void XDriver::focusFollowsPointer()
+{
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XFlush(display);
 }
 
 void XDriver::movePointer(int x, int y)

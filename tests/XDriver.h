@@ -31,6 +31,8 @@ public:
 
     // The viewable window whose _NET_WM_PID is pid, or 0.
     Window findWindow(long pid) const;
+    // The top-level window at x, y on the screen, or 0.
+    Window windowAt(int x, int y) const;
     // The window's inside, in root coordinates.
     Rect geometry(Window window) const;
     // The screen's pixel as 0xRRGGBB.
@@ -50,6 +52,9 @@ public:
     // Asks the window manager to close the window, as its close button does.
     void requestClose(Window window);
 
+    // Keys go to the window under the pointer, whatever a program that has
+    // gone set the focus to.
+    void focusFollowsPointer();
     void movePointer(int x, int y);
     void pressButton(unsigned button);
     void releaseButton(unsigned button);

@@ -137,10 +137,13 @@ void tst_EndToEnd::followsWindowManagerResizes()
     QFETCH(QSize, size);
 
     QVERIFY(start());
-    x->requestSize(shown.id, size.width(), size.height());
     std::string mismatch = "not resized";
+    int polls = 0;
     const bool right = waitUntil(
         [&] {
+            // Asked again now and then: a manager still settling in may drop it.
+            if (polls++ % 500 == 0)
+                x->requestSize(shown.id, size.width(), size.height());
             shown.frame = x->geometry(shown.id);
             if (shown.frame.width != size.width() || shown.frame.height != size.height())
                 return false;
@@ -156,8 +159,18 @@ void tst_EndToEnd::pointerLines()
 {
     QVERIFY(start());
     // Away from the screen's edges, so that a drag can leave on every side.
-    x->requestPosition(shown.id, 400, 400);
-    QVERIFY(waitUntil([&] { return x->geometry(shown.id).x > 400; }, timeoutMs));
+    // Asked again now and then: a manager still settling in may drop it.
+    int polls = 0;
+    QVERIFY(waitUntil(
+        [&] {
+            if (polls++ % 500 == 0)
+                x->requestPosition(shown.id, 400, 400);
+            // At 400 or just right of it, by the frame's gravity.
+            return x->geometry(shown.id).x >= 400;
+        },
+        timeoutMs));
+    // The program has taken the move before the pointer goes anywhere.
+    QVERIFY(x->settle(shown.id, timeoutMs));
     shown.frame = x->geometry(shown.id);
     const XDriver::Rect f = shown.frame;
 
