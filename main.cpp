@@ -39,10 +39,19 @@ static void returnFreedBuffers()
 #endif
 }
 
+// On X11 the toolkit's EGL integration brings the first frame up sooner than
+// its GLX one; a choice in the environment still wins.
+static void preferEglOnX11()
+{
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+}
+
 int main(int argc, char *argv[])
 {
     protectStandardOutput();
     returnFreedBuffers();
+    preferEglOnX11();
     QApplication app(argc, argv);
     GLWidget window;
     window.resize(800, 600);

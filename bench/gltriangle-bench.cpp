@@ -266,6 +266,10 @@ int main(int argc, char *argv[])
        << packageVersion("libsdl2-2.0-0") << ", freeglut " << packageVersion("libglut3.12") << '\n'
        << "- driver: Mesa " << packageVersion("libgl1-mesa-dri") << " (llvmpipe), Xvfb "
        << packageVersion("xvfb") << '\n';
+    // The kept log of changes tried, each with its own before and after.
+    std::ifstream tried(out + "/tried.md");
+    if (tried)
+        md << '\n' << tried.rdbuf();
     md.close();
 
     // The chart: each program's ratios to the floor, figure by figure.
@@ -288,7 +292,7 @@ int main(int argc, char *argv[])
     plot << "set terminal pngcairo size 900,500\nset output '" << out << "/ratios.png'\n"
          << "set title 'Ratio to " << floor << " (lower is better)'\nset style data histogram\n"
          << "set style histogram clustered gap 1\nset style fill solid border -1\n"
-         << "set key autotitle columnhead top left\nset yrange [0:*]\nset grid ytics\n"
+         << "set key autotitle columnhead outside right\nset yrange [0:*]\nset grid ytics\n"
          << "plot for [i=2:" << peers.size() + 1 << "] '" << out
          << "/ratios.dat' using i:xtic(1)\n";
     plot.close();
