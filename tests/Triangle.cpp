@@ -97,3 +97,14 @@ bool readPointerLines(const std::string &path, std::vector<std::string> &lines)
     }
     return wellFormed;
 }
+
+std::string joinLines(const std::vector<std::string> &lines)
+{
+    std::string all;
+    for (const std::string &line : lines) {
+        if (all.size() > 300)
+            break;
+        all += line + '|';
+    }
+    return all;
+}

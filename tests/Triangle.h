@@ -31,5 +31,7 @@ int sendMoves(XDriver &x, const ShownWindow &shown, int count);
 // The lines of a file of pointer positions; false when the file does not end
 // with a newline or a line is not "x, y".
 bool readPointerLines(const std::string &path, std::vector<std::string> &lines);
+// The first lines, joined by '|', for a failure message.
+std::string joinLines(const std::vector<std::string> &lines);
 
 #endif

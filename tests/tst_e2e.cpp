@@ -104,14 +104,6 @@ std::vector<std::string> tst_EndToEnd::lines() const
     return read;
 }
 
-static QByteArray joined(const std::vector<std::string> &lines)
-{
-    QByteArray all;
-    for (const std::string &line : lines)
-        all += QByteArray::fromStdString(line) + '|';
-    return all.left(300);
-}
-
 void tst_EndToEnd::startsAt800x600()
 {
     QVERIFY(start());
@@ -193,7 +185,7 @@ void tst_EndToEnd::pointerLines()
 
     const std::vector<std::string> expected{"12, 34", "50, 50",   "-20, -30",
                                             "50, 50", "830, 640", "56, 78"};
-    QVERIFY2(lines() == expected, joined(lines()));
+    QVERIFY2(lines() == expected, joinLines(lines()).c_str());
 }
 
 void tst_EndToEnd::clicksAndOtherKeysDoNothing()
@@ -214,7 +206,7 @@ void tst_EndToEnd::clicksAndOtherKeysDoNothing()
     QVERIFY2(x->findWindow(program->pid()) == shown.id, "the window closed");
     QVERIFY(!program->hasExited());
     QVERIFY(quitAndCheck("escape"));
-    QVERIFY2(lines() == std::vector<std::string>{"12, 34"}, joined(lines()));
+    QVERIFY2(lines() == std::vector<std::string>{"12, 34"}, joinLines(lines()).c_str());
 }
 
 void tst_EndToEnd::quits_data()
@@ -267,7 +259,7 @@ void tst_EndToEnd::scaleFactorTwo()
     x->movePointer(shown.frame.x + 24, shown.frame.y + 68);
     QVERIFY(x->ping(shown.id, timeoutMs));
     QVERIFY(quitAndCheck("escape"));
-    QVERIFY2(lines() == std::vector<std::string>{"12, 34"}, joined(lines()));
+    QVERIFY2(lines() == std::vector<std::string>{"12, 34"}, joinLines(lines()).c_str());
 }
 
 void tst_EndToEnd::unwritableOutput_data()

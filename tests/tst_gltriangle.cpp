@@ -36,14 +36,6 @@ Q_DECLARE_METATYPE(Program::Output)
 
 static const int exitTimeoutMs = 20000;
 
-static QByteArray joined(const std::vector<std::string> &lines)
-{
-    QByteArray all;
-    for (const std::string &line : lines)
-        all += QByteArray::fromStdString(line) + '|';
-    return all.left(200);
-}
-
 void tst_GlTriangle::initTestCase()
 {
     QVERIFY2(x.isOpen(), "no X display");
@@ -100,9 +92,9 @@ void tst_GlTriangle::quitsOnEscape()
     QCOMPARE(WEXITSTATUS(program.status()), 0);
 
     std::vector<std::string> lines;
-    QVERIFY2(readPointerLines(outputPath(), lines), joined(lines));
+    QVERIFY2(readPointerLines(outputPath(), lines), joinLines(lines).c_str());
     const auto at = std::find(lines.begin(), lines.end(), "12, 34");
-    QVERIFY2(at != lines.end(), joined(lines));
+    QVERIFY2(at != lines.end(), joinLines(lines).c_str());
     QVERIFY(std::find(at, lines.end(), "810, 620") != lines.end());
     QCOMPARE(lines.back(), std::string("56, 78"));
 }
