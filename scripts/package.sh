@@ -7,7 +7,7 @@ qt=6
 [ "${1:-}" = --qt5 ] && qt=5
 . "$(dirname "$0")/common.sh"
 
-install_missing $build_packages dpkg-dev
+install_missing $build_packages dpkg-dev file
 build_dir=$root/build-deb
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -B "$build_dir" -S "$root" -DQT_MAJOR_VERSION="$qt" -DBUILD_TESTING=OFF \
