@@ -33,23 +33,29 @@ XDriver::~XDriver()
         XCloseDisplay(display);
 }
 
-static long windowPid(Display *display, Window window)
+// One property's value, or empty.
+static std::string property(Display *display, Window window, const char *name, Atom type)
 {
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type;
+    Atom actualType;
     int format;
     unsigned long count, remaining;
     unsigned char *data = nullptr;
-    long pid = 0;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &remaining, &data)
+    std::string value;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type,
+                           &actualType, &format, &count, &remaining, &data)
             == Success
         && data) {
-        if (format == 32 && count == 1)
-            pid = *reinterpret_cast<long *>(data);
+        value.assign(reinterpret_cast<char *>(data),
+                     count * (format == 32 ? sizeof(long) : size_t(format / 8)));
         XFree(data);
     }
-    return pid;
+    return value;
+}
+
+static long windowPid(Display *display, Window window)
+{
+    const std::string pid = property(display, window, "_NET_WM_PID", XA_CARDINAL);
+    return pid.size() == sizeof(long) ? *reinterpret_cast<const long *>(pid.data()) : 0;
 }
 
 static Window findPidWindow(Display *display, Window parent, long pid)
@@ -137,25 +143,6 @@ std::vector<uint32_t> XDriver::capture(const Rect &rect) const
     return pixels;
 }
 
-// One property's value, or empty.
-static std::string property(Display *display, Window window, const char *name, Atom type)
-{
-    Atom actualType;
-    int format;
-    unsigned long count, remaining;
-    unsigned char *data = nullptr;
-    std::string value;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type,
-                           &actualType, &format, &count, &remaining, &data)
-            == Success
-        && data) {
-        value.assign(reinterpret_cast<char *>(data),
-                     count * (format == 32 ? sizeof(long) : size_t(format / 8)));
-        XFree(data);
-    }
-    return value;
-}
-
 std::string XDriver::title(Window window) const
 {
     return property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
@@ -176,7 +163,7 @@ void XDriver::resizeWindow(Window window, int width, int height)
     XFlush(display);
 }
 
-void XDriver::sendToRoot(Window window, const char *message, const long (&data)[5])
+void XDriver::sendMessage(Window to, Window window, const char *message, const long (&data)[5])
 {
     XEvent event = {};
     event.xclient.type = ClientMessage;
@@ -185,7 +172,10 @@ void XDriver::sendToRoot(Window window, const char *message, const long (&data)[
     event.xclient.format = 32;
     for (int i = 0; i < 5; ++i)
         event.xclient.data.l[i] = data[i];
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // To the root, the window manager's requests; to a window, its protocols.
+    XSendEvent(display, to, False,
+               to == root ? SubstructureRedirectMask | SubstructureNotifyMask : NoEventMask,
+               &event);
     XFlush(display);
 }
 
@@ -193,18 +183,19 @@ void XDriver::sendToRoot(Window window, const char *message, const long (&data)[
 // user's own.
 void XDriver::requestSize(Window window, int width, int height)
 {
-    sendToRoot(window, "_NET_MOVERESIZE_WINDOW",
-               {(1 << 10) | (1 << 11) | (2 << 12), 0, 0, width, height});
+    sendMessage(root, window, "_NET_MOVERESIZE_WINDOW",
+                {(1 << 10) | (1 << 11) | (2 << 12), 0, 0, width, height});
 }
 
 void XDriver::requestPosition(Window window, int x, int y)
 {
-    sendToRoot(window, "_NET_MOVERESIZE_WINDOW", {(1 << 8) | (1 << 9) | (2 << 12), x, y, 0, 0});
+    sendMessage(root, window, "_NET_MOVERESIZE_WINDOW",
+                {(1 << 8) | (1 << 9) | (2 << 12), x, y, 0, 0});
 }
 
 void XDriver::requestClose(Window window)
 {
-    sendToRoot(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2, 0, 0, 0});
+    sendMessage(root, window, "_NET_CLOSE_WINDOW", {CurrentTime, 2, 0, 0, 0});
 }
 
 void XDriver::focusFollowsPointer()
@@ -245,15 +236,8 @@ void XDriver::releaseKey(unsigned long keysym)
 
 void XDriver::closeWindow(Window window)
 {
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    const long deleteWindow = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    sendMessage(window, window, "WM_PROTOCOLS", {deleteWindow, CurrentTime, 0, 0, 0});
 }
 
 bool XDriver::ping(Window window, int timeoutMs)
@@ -261,16 +245,7 @@ bool XDriver::ping(Window window, int timeoutMs)
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom pingAtom = XInternAtom(display, "_NET_WM_PING", False);
     const long stamp = ++pings;
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = protocols;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(pingAtom);
-    event.xclient.data.l[1] = stamp;
-    event.xclient.data.l[2] = long(window);
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    sendMessage(window, window, "WM_PROTOCOLS", {long(pingAtom), stamp, long(window), 0, 0});
     return waitUntil(
         [&] {
             while (XPending(display)) {

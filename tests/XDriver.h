@@ -76,8 +76,10 @@ public:
     void sync();
 
 private:
+    // A client message about window, sent to the window "to".
+    void sendMessage(Window to, Window window, const char *message, const long (&data)[5]);
+
     _XDisplay *display = nullptr;
-    void sendToRoot(Window window, const char *message, const long (&data)[5]);
 
     Window root = 0;
     long pings = 0;
