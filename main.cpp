@@ -1,8 +1,12 @@
 #include "GLWidget.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,14 +51,98 @@ static void preferEglOnX11()
         qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
 }
 
+#ifdef Q_OS_UNIX
+// Ctrl+C, kill and a closed terminal end the program the way Escape does, so
+// that the window closes and the printed lines reach the output; the handler
+// only passes the signal's number to the event loop through this pipe.
+static int stopPipe[2] = {-1, -1};
+static const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+static void onStopSignal(int sig)
+{
+    const int saved = errno;
+    const unsigned char number = sig;
+    // A full pipe already holds a signal to act on.
+    [[maybe_unused]] const ssize_t written = write(stopPipe[1], &number, 1);
+    errno = saved;
+}
+
+// The stop signal waiting in the pipe, or 0.
+static int takeStopSignal()
+{
+    unsigned char number = 0;
+    return read(stopPipe[0], &number, 1) == 1 ? number : 0;
+}
+#endif
+
+// A signal ignored by whoever started the program, such as SIGINT for a
+// background job, stays ignored. A second one of the same kind ends the
+// program at once, should the first not get through.
+static void catchStopSignals()
+{
+#ifdef Q_OS_UNIX
+    if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    for (const int sig : stopSignals) {
+        struct sigaction action = {};
+        sigaction(sig, nullptr, &action);
+        if (action.sa_handler == SIG_IGN)
+            continue;
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        sigaction(sig, &action, nullptr);
+    }
+#endif
+}
+
+static int receivedStopSignal = 0;
+
+static void closeOnStopSignal(QWidget &window)
+{
+#ifdef Q_OS_UNIX
+    if (stopPipe[0] < 0)
+        return;
+    auto *notifier = new QSocketNotifier(stopPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        receivedStopSignal = takeStopSignal();
+        window.close();
+    });
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+// After a stop signal, the program ends as that signal ends a process, so a
+// shell still sees 130, 143 or 129; the lines go out first.
+static void endAsStopped()
+{
+#ifdef Q_OS_UNIX
+    if (!receivedStopSignal && stopPipe[0] >= 0)
+        receivedStopSignal = takeStopSignal();
+    if (!receivedStopSignal)
+        return;
+    fflush(stdout);
+    signal(receivedStopSignal, SIG_DFL);
+    raise(receivedStopSignal);
+#endif
+}
+
 int main(int argc, char *argv[])
 {
     protectStandardOutput();
     returnFreedBuffers();
     preferEglOnX11();
-    QApplication app(argc, argv);
-    GLWidget window;
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    catchStopSignals();
+    int status;
+    {
+        QApplication app(argc, argv);
+        GLWidget window;
+        window.resize(800, 600);
+        window.show();
+        closeOnStopSignal(window);
+        status = app.exec();
+    }
+    endAsStopped();
+    return status;
 }

@@ -60,13 +60,23 @@ bool Program::start(const std::vector<std::string> &argv)
     for (int fd : passed)
         posix_spawn_file_actions_adddup2(&actions, fd, fd);
 
-    // The program starts with SIGPIPE's default action, as from a shell, even
-    // where this process ignores it.
+    // The program starts with the default actions of SIGPIPE and the stop
+    // signals, as from an interactive shell, even where this process ignores
+    // them; those asked for are ignored, which the program inherits.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, sig);
+    std::vector<std::pair<int, struct sigaction>> restore;
+    for (int sig : ignored) {
+        sigdelset(&defaults, sig);
+        struct sigaction ignore = {}, old;
+        ignore.sa_handler = SIG_IGN;
+        sigaction(sig, &ignore, &old);
+        restore.emplace_back(sig, old);
+    }
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
@@ -93,6 +103,8 @@ bool Program::start(const std::vector<std::string> &argv)
 
     const bool started
         = posix_spawn(&id, args[0], &actions, &attributes, args.data(), envp.data()) == 0;
+    for (const auto &[sig, old] : restore)
+        sigaction(sig, &old, nullptr);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     // With both ends closed here the program's reader is gone from the start.
@@ -111,6 +123,12 @@ bool Program::hasExited()
     if (!exited && id > 0)
         exited = waitpid(id, &waitStatus, WNOHANG) == id;
     return exited;
+}
+
+void Program::sendSignal(int sig)
+{
+    if (id > 0 && !hasExited())
+        ::kill(id, sig);
 }
 
 void Program::kill()

@@ -27,6 +27,9 @@ public:
     void setEnvironment(const std::string &name, const std::string &value);
     // Lets the program inherit fd under the same number.
     void passDescriptor(int fd) { passed.push_back(fd); }
+    // Starts the program with sig ignored, as a shell starts a background job
+    // with SIGINT; the other stop signals start with their default action.
+    void ignoreSignal(int sig) { ignored.push_back(sig); }
 
     // Starts argv with standard input from /dev/null.
     bool start(const std::vector<std::string> &argv);
@@ -34,6 +37,8 @@ public:
     // True once the program has ended; status() then holds its wait status.
     bool hasExited();
     int status() const { return waitStatus; }
+    // Sends the program sig, as kill(1) does.
+    void sendSignal(int sig);
     // Ends the program at once and reaps it.
     void kill();
 
@@ -51,6 +56,7 @@ private:
     std::string errorPath;
     std::vector<std::pair<std::string, std::string>> environment;
     std::vector<int> passed;
+    std::vector<int> ignored;
 };
 
 #endif

@@ -7,6 +7,7 @@
 
 #include <X11/keysym.h>
 
+#include <csignal>
 #include <memory>
 #include <sys/wait.h>
 
@@ -32,6 +33,9 @@ private slots:
     void scaleFactorTwo();
     void unwritableOutput_data();
     void unwritableOutput();
+    void stopSignals_data();
+    void stopSignals();
+    void ignoredInterrupt();
 
 private:
     bool start(const QStringList &arguments = {}, int scale = 1,
@@ -66,10 +70,12 @@ void tst_EndToEnd::cleanup()
     program.reset();
 }
 
-// Starts the program and waits until the screen shows its triangle.
+// Starts the program, or the one a case has set up, and waits until the
+// screen shows its triangle.
 bool tst_EndToEnd::start(const QStringList &arguments, int scale, Program::Output output)
 {
-    program = std::make_unique<Program>();
+    if (!program)
+        program = std::make_unique<Program>();
     program->setEnvironment("DISPLAY", screen->name());
     program->setEnvironment("QT_SCALE_FACTOR", std::to_string(scale));
     program->setOutput(output, outputPath());
@@ -278,6 +284,45 @@ void tst_EndToEnd::unwritableOutput()
     const int moves = 3000;
     QCOMPARE(sendMoves(*x, shown, moves), moves);
     QVERIFY(quitAndCheck("escape"));
+}
+
+void tst_EndToEnd::stopSignals_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::newRow("Ctrl+C (SIGINT)") << int(SIGINT);
+    QTest::newRow("kill (SIGTERM)") << int(SIGTERM);
+    QTest::newRow("terminal closed (SIGHUP)") << int(SIGHUP);
+}
+
+// Stopped by a signal, the program ends as that signal ends a process, with
+// every line it printed in the output.
+void tst_EndToEnd::stopSignals()
+{
+    QFETCH(int, sig);
+
+    QVERIFY(start());
+    const int moves = 50;
+    QCOMPARE(sendMoves(*x, shown, moves), moves);
+    program->sendSignal(sig);
+    QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
+    QVERIFY2(WIFSIGNALED(program->status()) && WTERMSIG(program->status()) == sig,
+             qPrintable(QString("wait status %1").arg(program->status())));
+    QCOMPARE(int(lines().size()), moves);
+}
+
+// A background job's SIGINT, ignored by the shell that started it, stays
+// ignored.
+void tst_EndToEnd::ignoredInterrupt()
+{
+    program = std::make_unique<Program>();
+    program->ignoreSignal(SIGINT);
+    QVERIFY(start());
+    QCOMPARE(sendMoves(*x, shown, 20), 20);
+    program->sendSignal(SIGINT);
+    QVERIFY2(x->settle(shown.id, timeoutMs), "the program stopped answering");
+    QVERIFY2(x->findWindow(program->pid()) == shown.id, "the window closed");
+    QVERIFY(quitAndCheck("escape"));
+    QCOMPARE(int(lines().size()), 20);
 }
 
 QTEST_GUILESS_MAIN(tst_EndToEnd)

@@ -6,6 +6,7 @@
 
 #include <X11/keysym.h>
 
+#include <csignal>
 #include <sys/wait.h>
 
 // The built program as a user runs it: real input on a virtual display, its
@@ -22,6 +23,9 @@ private slots:
     void quitsOnWindowClose();
     void survivesUnwritableOutput_data();
     void survivesUnwritableOutput();
+    void endsAsStopSignal_data();
+    void endsAsStopSignal();
+    void keepsIgnoredInterrupt();
 
 private:
     bool startShown(Program &program, Program::Output output);
@@ -147,6 +151,58 @@ void tst_GlTriangle::survivesUnwritableOutput()
         QVERIFY(readPointerLines(outputPath(), lines));
         QCOMPARE(int(lines.size()), moves);
     }
+}
+
+void tst_GlTriangle::endsAsStopSignal_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::addColumn<int>("moves");
+    // 50 lines sit wholly in the output buffer; 1,000 fill it twice over.
+    QTest::newRow("SIGINT") << int(SIGINT) << 50;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 50;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << 50;
+    QTest::newRow("SIGTERM after 1000 moves") << int(SIGTERM) << 1000;
+}
+
+void tst_GlTriangle::endsAsStopSignal()
+{
+    QFETCH(int, sig);
+    QFETCH(int, moves);
+
+    Program program;
+    QVERIFY2(startShown(program, Program::Output::File), "the window did not show the triangle");
+    QCOMPARE(sendMoves(x, shown, moves), moves);
+    program.sendSignal(sig);
+
+    QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), exitTimeoutMs);
+    QVERIFY2(WIFSIGNALED(program.status()),
+             qPrintable(QString("exited with status %1").arg(WEXITSTATUS(program.status()))));
+    QCOMPARE(WTERMSIG(program.status()), sig);
+    std::vector<std::string> lines;
+    QVERIFY2(readPointerLines(outputPath(), lines), joinLines(lines).c_str());
+    QCOMPARE(int(lines.size()), moves);
+}
+
+void tst_GlTriangle::keepsIgnoredInterrupt()
+{
+    Program program;
+    program.ignoreSignal(SIGINT);
+    QVERIFY2(startShown(program, Program::Output::File), "the window did not show the triangle");
+    const int moves = 20;
+    QCOMPARE(sendMoves(x, shown, moves), moves);
+    program.sendSignal(SIGINT);
+
+    QVERIFY2(x.settle(shown.id, 5000), "the program stopped answering");
+    QVERIFY(!program.hasExited());
+    QVERIFY2(x.findWindow(program.pid()) == shown.id, "the window closed");
+    x.pressKey(XK_Escape);
+    x.releaseKey(XK_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), exitTimeoutMs);
+    QVERIFY(WIFEXITED(program.status()));
+    QCOMPARE(WEXITSTATUS(program.status()), 0);
+    std::vector<std::string> lines;
+    QVERIFY(readPointerLines(outputPath(), lines));
+    QCOMPARE(int(lines.size()), moves);
 }
 
 QTEST_GUILESS_MAIN(tst_GlTriangle)
