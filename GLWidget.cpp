@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 
 #include <GL/glu.h>
 
@@ -12,6 +13,13 @@ GLWidget::GLWidget(QWidget *parent)
 {
     // Pointer positions are echoed even while no button is held.
     setMouseTracking(true);
+    // The toolkit shows the drawing through the window's own pixels, which
+    // needs an alpha channel that a window at colour depth 16 lacks; drawn on
+    // top of them instead, over black, it shows at every depth.
+    setAttribute(Qt::WA_AlwaysStackOnTop);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
 }
 
 void GLWidget::initializeGL()
