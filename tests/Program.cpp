@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,8 @@ extern char **environ;
 Program::~Program()
 {
     kill();
+    if (terminal >= 0)
+        close(terminal);
 }
 
 void Program::setOutput(Output to, const std::string &path)
@@ -52,6 +55,15 @@ bool Program::start(const std::vector<std::string> &argv)
         break;
     case Output::Null:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        break;
+    case Output::Terminal:
+        if (terminal >= 0)
+            close(terminal);
+        terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+            return false;
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, ptsname(terminal),
+                                         O_WRONLY | O_NOCTTY, 0);
         break;
     }
     if (!errorPath.empty())
@@ -137,6 +149,20 @@ void Program::kill()
         ::kill(id, SIGKILL);
         exited = waitpid(id, &waitStatus, 0) == id;
     }
+}
+
+std::string Program::readTerminal()
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while (terminal >= 0 && (n = read(terminal, buffer, sizeof buffer)) > 0) {
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] != '\r')
+                text += buffer[i];
+        }
+    }
+    return text;
 }
 
 long Program::residentKiB() const

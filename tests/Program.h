@@ -13,7 +13,9 @@ class Program
 {
 public:
     // What the program gets as descriptor 1.
-    enum class Output { File, ClosedPipe, FullDevice, Closed, Null };
+    // Terminal: a pseudo-terminal, read with readTerminal(), as when a user
+    // runs the program in a terminal window (its output then goes line by line).
+    enum class Output { File, ClosedPipe, FullDevice, Closed, Null, Terminal };
 
     Program() = default;
     ~Program();
@@ -42,6 +44,10 @@ public:
     // Ends the program at once and reaps it.
     void kill();
 
+    // What the program has written to its terminal since the last call,
+    // without the carriage returns the terminal adds.
+    std::string readTerminal();
+
     // Resident set size in KiB, from /proc; -1 once the program is gone.
     long residentKiB() const;
     // User and system CPU time in clock ticks, from /proc; -1 once gone.
@@ -57,6 +63,7 @@ private:
     std::vector<std::pair<std::string, std::string>> environment;
     std::vector<int> passed;
     std::vector<int> ignored;
+    int terminal = -1;
 };
 
 #endif

@@ -39,21 +39,25 @@ double distance(Point a, Point b, Point p)
 
 std::string screenMismatch(const XDriver &x, const XDriver::Rect &frame, int scale)
 {
-    const std::vector<uint32_t> pixels = x.capture(frame);
-    if (pixels.empty())
+    return pictureMismatch(x.capture(frame), frame.width, frame.height, scale);
+}
+
+std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int height, int scale)
+{
+    if (pixels.size() != size_t(width) * size_t(height))
         return "the window is not wholly on the screen";
     // In drawing coordinates: pixels, origin at the bottom-left.
     const Point a = {0, 0}, b = {100, 500}, c = {500, 100};
     const double margin = 2.0 / scale;
-    for (int row = 0; row < frame.height; ++row) {
-        for (int column = 0; column < frame.width; ++column) {
-            const Point p = {(column + 0.5) / scale, (frame.height - row - 0.5) / scale};
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const Point p = {(column + 0.5) / scale, (height - row - 0.5) / scale};
             const double ab = distance(a, b, p), bc = distance(b, c, p), ca = distance(c, a, p);
             if (std::fabs(ab) < margin || std::fabs(bc) < margin || std::fabs(ca) < margin)
                 continue;
             const bool inside = ab < 0 && bc < 0 && ca < 0;
             const uint32_t expected = inside ? 0xff0000 : 0x000000;
-            const uint32_t seen = pixels[size_t(row) * size_t(frame.width) + size_t(column)];
+            const uint32_t seen = pixels[size_t(row) * size_t(width) + size_t(column)];
             if (seen != expected) {
                 char sentence[160];
                 std::snprintf(sentence, sizeof sentence,

@@ -23,6 +23,9 @@ bool waitForTriangle(XDriver &x, long pid, ShownWindow &shown, int timeoutMs, in
 // when all are right. Pixels within two of an edge of the triangle are
 // passed over, since smoothing shades them.
 std::string screenMismatch(const XDriver &x, const XDriver::Rect &frame, int scale = 1);
+// The same for a picture of the window, width by height, row by row.
+std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int height,
+                            int scale = 1);
 
 // Moves the pointer over the window count times, each move taken by the
 // program before the next; returns how many were taken.

@@ -1,0 +1,202 @@
+#include "SwayDisplay.h"
+
+#include "XDriver.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+SwayDisplay::SwayDisplay(const std::string &background)
+{
+    running = start(background);
+}
+
+SwayDisplay::~SwayDisplay()
+{
+    // wayvnc and Xwayland end with the compositor that started them.
+    sway.kill();
+    if (!dir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+}
+
+// Root runs the compositor and its clients as nobody.
+std::vector<std::string> SwayDisplay::asUser(std::vector<std::string> argv) const
+{
+    if (geteuid() != 0)
+        return argv;
+    const passwd *nobody = getpwnam("nobody");
+    if (!nobody)
+        return argv;
+    std::vector<std::string> command{"/usr/bin/setpriv",
+                                     "--reuid=" + std::to_string(nobody->pw_uid),
+                                     "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    return command;
+}
+
+static bool exists(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool SwayDisplay::start(const std::string &background)
+{
+    char pattern[] = "/tmp/gltriangle-sway-XXXXXX";
+    if (!mkdtemp(pattern))
+        return false;
+    dir = pattern;
+    if (geteuid() == 0) {
+        const passwd *nobody = getpwnam("nobody");
+        if (!nobody || chown(dir.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+            return false;
+    }
+    const std::string config = dir + "/config";
+    std::ofstream(config) << "output * mode " << width() << 'x' << height() << " bg " << background
+                          << " solid_color\n"
+                             "default_border none\n"
+                             "default_floating_border none\n"
+                             "for_window [app_id=\".*\"] floating enable\n"
+                             "for_window [class=\".*\"] floating enable\n"
+                             "xwayland enable\n"
+                             // Xwayland's display, once the compositor has chosen it.
+                             "exec sh -c 'echo \"$DISPLAY\" >"
+                          << dir << "/x.new && mv " << dir << "/x.new " << dir
+                          << "/x'\n"
+                             // A client that keeps a virtual pointer and keyboard alive.
+                             "exec wayvnc -u "
+                          << dir << "/vnc\n";
+    chmod(config.c_str(), 0644);
+
+    for (const char *name : {"XDG_RUNTIME_DIR", "HOME"})
+        sway.setEnvironment(name, dir);
+    sway.setEnvironment("WLR_BACKENDS", "headless");
+    sway.setEnvironment("WLR_RENDERER", "pixman");
+    sway.setEnvironment("WLR_LIBINPUT_NO_DEVICES", "1");
+    sway.setEnvironment("WAYLAND_DISPLAY", "");
+    sway.setEnvironment("DISPLAY", "");
+    sway.setErrorFile(dir + "/sway.log");
+    if (!sway.start(asUser({"/usr/bin/sway", "-c", config})))
+        return false;
+
+    std::string ipc;
+    const bool up = waitUntil(
+        [&] {
+            if (sway.hasExited())
+                return false;
+            for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+                const std::string name = entry.path().filename();
+                if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)
+                    socket = name;
+                else if (name.rfind("sway-ipc.", 0) == 0)
+                    ipc = entry.path();
+            }
+            return !socket.empty() && !ipc.empty() && exists(dir + "/x") && exists(dir + "/vnc");
+        },
+        20000);
+    if (!up)
+        return false;
+    std::ifstream(dir + "/x") >> xDisplay;
+    environment = "XDG_RUNTIME_DIR=" + dir + " WAYLAND_DISPLAY=" + socket + " SWAYSOCK=" + ipc;
+    // The socket may be there a moment before wayvnc listens on it.
+    return waitUntil([&] { return vnc.connect(dir + "/vnc"); }, 20000);
+}
+
+std::vector<std::string> SwayDisplay::client(Program &program, const std::string &platform,
+                                             const std::vector<std::string> &argv) const
+{
+    program.setEnvironment("QT_QPA_PLATFORM", platform);
+    program.setEnvironment("XDG_RUNTIME_DIR", dir);
+    program.setEnvironment("HOME", dir);
+    program.setEnvironment("WAYLAND_DISPLAY", socket);
+    program.setEnvironment("DISPLAY", xDisplay);
+    return asUser(argv);
+}
+
+// The command's standard output, with the compositor's sockets in its
+// environment.
+std::string SwayDisplay::run(const std::string &command) const
+{
+    std::string output;
+    FILE *pipe = popen(("env " + environment + ' ' + command + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+static QJsonObject findView(const QJsonObject &node, long pid)
+{
+    if (node.value("pid").toInt() == pid && node.value("visible").toBool())
+        return node;
+    for (const char *children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue &child : node.value(children).toArray()) {
+            const QJsonObject found = findView(child.toObject(), pid);
+            if (!found.isEmpty())
+                return found;
+        }
+    }
+    return QJsonObject();
+}
+
+SwayDisplay::Rect SwayDisplay::window(long pid) const
+{
+    const QJsonDocument tree
+        = QJsonDocument::fromJson(QByteArray::fromStdString(run("swaymsg -r -t get_tree")));
+    const QJsonObject rect = findView(tree.object(), pid).value("rect").toObject();
+    return {rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
+            rect.value("height").toInt()};
+}
+
+std::string SwayDisplay::title(long pid) const
+{
+    const QJsonDocument tree
+        = QJsonDocument::fromJson(QByteArray::fromStdString(run("swaymsg -r -t get_tree")));
+    return findView(tree.object(), pid).value("name").toString().toStdString();
+}
+
+void SwayDisplay::resize(long pid, int width, int height)
+{
+    run("swaymsg '[pid=" + std::to_string(pid) + "]' resize set width " + std::to_string(width)
+        + " px height " + std::to_string(height) + " px");
+}
+
+void SwayDisplay::close(long pid)
+{
+    run("swaymsg '[pid=" + std::to_string(pid) + "]' kill");
+}
+
+std::vector<uint32_t> SwayDisplay::capture(const Rect &rect)
+{
+    vnc.movePointer(width() - 1, height() - 1);
+    std::vector<uint32_t> pixels;
+    const std::string ppm
+        = run("grim -t ppm -g '" + std::to_string(rect.x) + ',' + std::to_string(rect.y) + ' '
+              + std::to_string(rect.width) + 'x' + std::to_string(rect.height) + "' -");
+    // "P6", the width, the height and the largest value, then the pixels.
+    int w = 0, h = 0, largest = 0, header = 0;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &largest, &header) != 3 || w != rect.width
+        || h != rect.height || largest != 255
+        || ppm.size() != size_t(header) + 1 + size_t(w) * size_t(h) * 3)
+        return pixels;
+    const auto *rgb = reinterpret_cast<const unsigned char *>(ppm.data()) + header + 1;
+    pixels.reserve(size_t(w) * size_t(h));
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i)
+        pixels.push_back(uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8
+                         | rgb[3 * i + 2]);
+    return pixels;
+}

@@ -1,0 +1,64 @@
+#ifndef SWAYDISPLAY_H
+#define SWAYDISPLAY_H
+
+#include "Program.h"
+#include "VncInput.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A private headless sway (wlroots, software rendering) with Xwayland, a
+// plain background, floating windows without borders, and a VNC server
+// (wayvnc) whose virtual pointer and keyboard take the input. Run as root,
+// it runs as nobody, since sway refuses root. Ends with the object.
+class SwayDisplay
+{
+public:
+    struct Rect
+    {
+        int x, y, width, height;
+    };
+
+    explicit SwayDisplay(const std::string &background = "#0000ff");
+    ~SwayDisplay();
+    SwayDisplay(const SwayDisplay &) = delete;
+    SwayDisplay &operator=(const SwayDisplay &) = delete;
+
+    bool isRunning() const { return running; }
+    // The screen's size.
+    int width() const { return 1920; }
+    int height() const { return 1200; }
+
+    // Sets program up as a client on the toolkit's platform "wayland", or
+    // "xcb" for Xwayland, and returns the command line that starts argv so.
+    std::vector<std::string> client(Program &program, const std::string &platform,
+                                    const std::vector<std::string> &argv) const;
+
+    // The inside of pid's window on the screen; zero size when it has none.
+    Rect window(long pid) const;
+    std::string title(long pid) const;
+    // As the user's own resize and close commands do.
+    void resize(long pid, int width, int height);
+    void close(long pid);
+    // The screen's pixels in rect, row by row, as 0xRRGGBB; the pointer is
+    // moved to the screen's corner first, out of the picture. Empty on failure.
+    std::vector<uint32_t> capture(const Rect &rect);
+
+    VncInput &input() { return vnc; }
+
+private:
+    bool start(const std::string &background);
+    std::string run(const std::string &command) const;
+    std::vector<std::string> asUser(std::vector<std::string> argv) const;
+
+    std::string dir;
+    std::string socket;
+    std::string environment;
+    std::string xDisplay;
+    Program sway;
+    VncInput vnc;
+    bool running = false;
+};
+
+#endif

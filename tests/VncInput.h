@@ -1,0 +1,40 @@
+#ifndef VNCINPUT_H
+#define VNCINPUT_H
+
+#include <cstdint>
+#include <string>
+
+// A VNC client that only sends input: pointer and keys, in the server's
+// screen coordinates. The server (wayvnc) turns them into the compositor's
+// virtual pointer and keyboard.
+class VncInput
+{
+public:
+    VncInput() = default;
+    ~VncInput();
+    VncInput(const VncInput &) = delete;
+    VncInput &operator=(const VncInput &) = delete;
+
+    // Connects to the server's Unix socket and shakes hands, without a
+    // password; false when that fails.
+    bool connect(const std::string &socketPath);
+
+    void movePointer(int x, int y);
+    // Buttons 1 to 3: left, middle, right.
+    void pressButton(unsigned button);
+    void releaseButton(unsigned button);
+    void pressKey(unsigned long keysym);
+    void releaseKey(unsigned long keysym);
+
+private:
+    bool send(const void *data, size_t size);
+    bool receive(void *data, size_t size);
+    void sendPointer();
+    void sendKey(unsigned long keysym, bool down);
+
+    int fd = -1;
+    uint8_t buttons = 0;
+    int pointerX = 0, pointerY = 0;
+};
+
+#endif
