@@ -19,9 +19,17 @@ esac
 . "$(dirname "$0")/common.sh"
 
 install_missing $build_packages xvfb openbox libx11-dev libxtst-dev
+# The end-to-end run on a headless sway, natively and through Xwayland.
+wayland_packages="sway swaybg wayvnc grim xwayland"
+if [ "$qt" = 5 ]; then
+    wayland_packages="$wayland_packages qtwayland5"
+else
+    wayland_packages="$wayland_packages qt6-wayland"
+fi
 case $mode in
 all)
-    [ "$qt" = 6 ] && install_missing weston qt6-wayland
+    install_missing $wayland_packages
+    [ "$qt" = 6 ] && install_missing weston
     build
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
     ;;
@@ -32,6 +40,7 @@ sanitize)
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L inprocess
     ;;
 installed)
+    install_missing $wayland_packages
     build_dir=$root/build-installed
     build -DGLTRIANGLE_E2E_PROGRAM="$installed"
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L e2e

@@ -24,6 +24,8 @@ private slots:
     void startsAt800x600();
     void followsWindowManagerResizes_data();
     void followsWindowManagerResizes();
+    void colourDepths_data();
+    void colourDepths();
     void pointerLines();
     void clicksAndOtherKeysDoNothing();
     void quits_data();
@@ -40,6 +42,7 @@ private slots:
 private:
     bool start(const QStringList &arguments = {}, int scale = 1,
                Program::Output output = Program::Output::File);
+    bool resizeAndCheck(const QSize &size, std::string &mismatch);
     bool quitAndCheck(const char *how);
     std::vector<std::string> lines() const;
     std::string outputPath() const { return dir.filePath("stdout.txt").toStdString(); }
@@ -135,9 +138,17 @@ void tst_EndToEnd::followsWindowManagerResizes()
     QFETCH(QSize, size);
 
     QVERIFY(start());
-    std::string mismatch = "not resized";
+    std::string mismatch;
+    QVERIFY2(resizeAndCheck(size, mismatch), mismatch.c_str());
+    QVERIFY(quitAndCheck("escape"));
+}
+
+// Has the manager resize the window and waits until every pixel is right.
+bool tst_EndToEnd::resizeAndCheck(const QSize &size, std::string &mismatch)
+{
+    mismatch = "not resized";
     int polls = 0;
-    const bool right = waitUntil(
+    return waitUntil(
         [&] {
             // Asked again now and then: a manager still settling in may drop it.
             if (polls++ % 500 == 0)
@@ -149,7 +160,39 @@ void tst_EndToEnd::followsWindowManagerResizes()
             return mismatch.empty();
         },
         timeoutMs);
-    QVERIFY2(right, mismatch.c_str());
+}
+
+void tst_EndToEnd::colourDepths_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("16 bits, as VNC servers often run") << 16;
+    QTest::newRow("30 bits") << 30;
+}
+
+// The first frame and a resize on a display of another depth, pixel by pixel.
+void tst_EndToEnd::colourDepths()
+{
+    QFETCH(int, depth);
+
+    auto deep = std::make_unique<VirtualDisplay>(VirtualDisplay::Manager::Openbox,
+                                                 "2560x1600x" + std::to_string(depth));
+    QVERIFY2(!deep->name().empty(), "no virtual display at that depth");
+    // The cases share start() and its members; the usual display comes back
+    // at the end, whatever the outcome.
+    std::swap(screen, deep);
+    auto driver = std::make_unique<XDriver>(screen->name());
+    std::swap(x, driver);
+    const auto restore = qScopeGuard([&] {
+        program.reset();
+        std::swap(x, driver);
+        std::swap(screen, deep);
+    });
+    QVERIFY(x->isOpen());
+
+    QVERIFY(start());
+    std::string mismatch = screenMismatch(*x, shown.frame);
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
+    QVERIFY2(resizeAndCheck(QSize(481, 333), mismatch), mismatch.c_str());
     QVERIFY(quitAndCheck("escape"));
 }
 

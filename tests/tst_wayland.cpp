@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <memory>
+#include <sstream>
 #include <sys/wait.h>
 
 // The installed program as a user runs it on a Wayland desktop: a headless
