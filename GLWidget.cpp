@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPalette>
 
 #include <GL/glu.h>
 
@@ -15,11 +14,11 @@ GLWidget::GLWidget(QWidget *parent)
     setMouseTracking(true);
     // The toolkit shows the drawing through the window's own pixels, which
     // needs an alpha channel that a window at colour depth 16 lacks; drawn on
-    // top of them instead, over black, it shows at every depth.
+    // top of them instead, it shows at every depth. Without alpha of its own
+    // the drawing is opaque there, so its black, cleared with alpha 0, hides
+    // the window's background and shows no desktop through on Wayland.
     setAttribute(Qt::WA_AlwaysStackOnTop);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
+    setTextureFormat(GL_RGB8);
 }
 
 void GLWidget::initializeGL()

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
-#include <QSurfaceFormat>
 
 #include <cstdio>
 
@@ -129,22 +128,11 @@ static void endAsStopped()
 #endif
 }
 
-// The window's black is opaque: with an alpha channel in the window's
-// buffers, the view's clear colour (alpha 0) would let a compositor show
-// what lies behind.
-static void opaqueWindows()
-{
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setAlphaBufferSize(0);
-    QSurfaceFormat::setDefaultFormat(format);
-}
-
 int main(int argc, char *argv[])
 {
     protectStandardOutput();
     returnFreedBuffers();
     preferEglOnX11();
-    opaqueWindows();
     catchStopSignals();
     int status;
     {
