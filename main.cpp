@@ -14,6 +14,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef GLTRIANGLE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 // The pointer lines are best effort: a reader that has gone away or a missing
 // standard output must neither end the program nor let the display connection
@@ -128,6 +131,22 @@ static void endAsStopped()
 #endif
 }
 
+// The toolkit's teardown destroys the current font configuration, and asking
+// for it loads the whole system configuration first, although the program
+// draws no text. An empty configuration made current beforehand is all there
+// is left to destroy. This runs as the application object's destruction
+// begins: the window is gone by then (it is destroyed first, while the
+// toolkit it needs still stands), and the toolkit's own teardown is yet to
+// come.
+static void releaseFontConfiguration()
+{
+#ifdef GLTRIANGLE_FONTCONFIG
+    FcConfig *empty = FcConfigCreate();
+    FcConfigSetCurrent(empty);
+    FcConfigDestroy(empty); // the current configuration holds its own reference
+#endif
+}
+
 int main(int argc, char *argv[])
 {
     protectStandardOutput();
@@ -137,6 +156,7 @@ int main(int argc, char *argv[])
     int status;
     {
         QApplication app(argc, argv);
+        qAddPostRoutine(releaseFontConfiguration);
         GLWidget window;
         window.resize(800, 600);
         window.show();

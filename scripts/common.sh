@@ -3,7 +3,7 @@
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-build_packages="cmake g++ make libgl-dev libglu1-mesa-dev libgl1-mesa-dri"
+build_packages="cmake g++ make libgl-dev libglu1-mesa-dev libgl1-mesa-dri libfontconfig-dev"
 if [ "$qt" = 5 ]; then
     build_packages="$build_packages qtbase5-dev"
     build_dir=$root/build-qt5
