@@ -1,8 +1,9 @@
 // Measures gltriangle against its peers on a virtual display, run by run and
 // program by program in turn, and writes the medians and their ratios to the
-// first program, the floor.
+// first program, the floor. Every program runs with a private session bus, as
+// on a desktop, and again without one unless --bus-only is given.
 //
-// gltriangle-bench [--runs N] --out DIR NAME=PROGRAM...
+// gltriangle-bench [--runs N] [--bus-only] --out DIR NAME=PROGRAM...
 
 #include "Program.h"
 #include "VirtualDisplay.h"
@@ -10,6 +11,9 @@
 
 #include <X11/keysym.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +36,15 @@ struct Peer
 {
     std::string name, path;
 };
+
+// A desktop has a session bus; a bare virtual display has none.
+struct Setup
+{
+    const char *title;
+    bool bus;
+};
+const Setup setups[] = {{"With a session bus, as on a desktop", true},
+                        {"Without a session bus", false}};
 
 // The figures, in the order of the table.
 enum Figure { StartUp, Exit, Memory, PointerCost, LinesPerMove, Resize, Idle, FigureCount };
@@ -69,8 +82,8 @@ size_t countLines(const std::string &path)
 }
 
 // One run of one program; false with a message when it misbehaved.
-bool measure(XDriver &x, const std::string &display, const Peer &peer, const std::string &output,
-             double (&figures)[FigureCount])
+bool measure(XDriver &x, const std::string &display, const std::string &busAddress,
+             const Peer &peer, const std::string &output, double (&figures)[FigureCount])
 {
     // The triangle's middle and a point that is red only once the window is
     // 600 high again, in the window at the screen's top-left.
@@ -83,6 +96,10 @@ bool measure(XDriver &x, const std::string &display, const Peer &peer, const std
     x.focusFollowsPointer();
     Program program;
     program.setEnvironment("DISPLAY", display);
+    if (busAddress.empty())
+        program.unsetEnvironment("DBUS_SESSION_BUS_ADDRESS");
+    else
+        program.setEnvironment("DBUS_SESSION_BUS_ADDRESS", busAddress);
     program.setOutput(Program::Output::File, output);
     const Clock::time_point started = Clock::now();
     if (!program.start({peer.path}))
@@ -144,12 +161,48 @@ bool measure(XDriver &x, const std::string &display, const Peer &peer, const std
     }
     figures[Exit] = millisecondsSince(escaped);
 
+    // Counted once the program has ended, so that its last buffer is in.
     const size_t lines = countLines(output);
     figures[LinesPerMove] = double(lines) / moves;
     figures[PointerCost] = lines ? pointerMs * 1000 / double(lines) : 0;
     // Let the screen clear before the next program.
     waitUntil([&] { return x.pixel(middleX, middleY) != 0xff0000; }, 5000);
     return true;
+}
+
+// Starts a private session bus for the programs on display, with the
+// accessibility bus that a desktop runs already up; returns its address, or
+// an empty one when it could not be started.
+std::string startSessionBus(Program &bus, const std::string &display)
+{
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0)
+        return std::string();
+    bus.passDescriptor(ready[1]);
+    bus.setEnvironment("DISPLAY", display);
+    bus.unsetEnvironment("DBUS_SESSION_BUS_ADDRESS");
+    bus.setErrorFile("/dev/null");
+    bus.start({"/usr/bin/dbus-daemon", "--session", "--nofork",
+               "--print-address=" + std::to_string(ready[1])});
+    close(ready[1]);
+    std::string address;
+    pollfd wait = {ready[0], POLLIN, 0};
+    char c;
+    while (poll(&wait, 1, 20000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+        address += c;
+    close(ready[0]);
+    if (address.empty())
+        return address;
+
+    Program activate;
+    activate.setEnvironment("DBUS_SESSION_BUS_ADDRESS", address);
+    activate.setErrorFile("/dev/null");
+    activate.start({"/usr/bin/dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                    "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
+    if (!waitUntil([&] { return activate.hasExited(); }, 20000)
+        || !WIFEXITED(activate.status()) || WEXITSTATUS(activate.status()) != 0)
+        std::fprintf(stderr, "the accessibility bus did not start; measuring without it\n");
+    return address;
 }
 
 double median(std::vector<double> values)
@@ -178,53 +231,12 @@ std::string packageVersion(const char *package)
     return commandOutput(std::string("dpkg-query -W -f='${Version}' ") + package + " 2>/dev/null");
 }
 
-} // namespace
+using Medians = std::map<std::string, std::vector<double>>;
 
-int main(int argc, char *argv[])
+Medians mediansOf(const std::vector<Peer> &peers,
+                  std::map<std::string, std::vector<std::vector<double>>> &samples)
 {
-    int runs = 9;
-    std::string out = ".";
-    std::vector<Peer> peers;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
-            runs = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
-            out = argv[++i];
-        else if (const char *equals = std::strchr(argv[i], '='))
-            peers.push_back({std::string(argv[i], size_t(equals - argv[i])), equals + 1});
-    }
-    if (peers.size() < 2 || runs < 1) {
-        std::fprintf(
-            stderr, "usage: gltriangle-bench [--runs N] --out DIR FLOOR=PROGRAM NAME=PROGRAM...\n");
-        return 2;
-    }
-
-    VirtualDisplay screen(VirtualDisplay::Manager::None, "1280x1024x24");
-    XDriver x(screen.name());
-    if (screen.name().empty() || !x.isOpen()) {
-        std::fprintf(stderr, "no virtual display\n");
-        return 1;
-    }
-    const std::string output = out + "/bench-output.txt";
-    std::map<std::string, std::vector<std::vector<double>>> samples;
-    for (int run = 0; run < runs; ++run) {
-        // Alternate the order too, so that no program always follows the same one.
-        std::vector<Peer> order = peers;
-        std::rotate(order.begin(), order.begin() + run % order.size(), order.end());
-        for (const Peer &peer : order) {
-            double figures[FigureCount] = {};
-            if (!measure(x, screen.name(), peer, output, figures))
-                return 1;
-            samples[peer.name].emplace_back(figures, figures + FigureCount);
-            std::fprintf(stderr,
-                         "run %d/%d %-12s start %.1f ms, exit %.1f ms, %.1f MiB, %.1f µs/line\n",
-                         run + 1, runs, peer.name.c_str(), figures[StartUp], figures[Exit],
-                         figures[Memory], figures[PointerCost]);
-        }
-    }
-    std::remove(output.c_str());
-
-    std::map<std::string, std::vector<double>> medians;
+    Medians medians;
     for (const Peer &peer : peers) {
         for (int f = 0; f < FigureCount; ++f) {
             std::vector<double> values;
@@ -233,9 +245,12 @@ int main(int argc, char *argv[])
             medians[peer.name].push_back(median(values));
         }
     }
-    const std::string &floor = peers.front().name;
+    return medians;
+}
 
-    std::ofstream md(out + "/results.md");
+void writeTable(std::ostream &md, const std::vector<Peer> &peers, const Medians &medians)
+{
+    const std::vector<double> &base = medians.at(peers.front().name);
     md << "| figure |";
     for (const Peer &peer : peers)
         md << ' ' << peer.name << " |";
@@ -247,32 +262,21 @@ int main(int argc, char *argv[])
         md << "| " << figureNames[f] << " |";
         for (const Peer &peer : peers) {
             char cell[64];
-            const double value = medians[peer.name][size_t(f)], base = medians[floor][size_t(f)];
-            if (f == Idle || base == 0)
+            const double value = medians.at(peer.name)[size_t(f)];
+            if (f == Idle || base[size_t(f)] == 0)
                 std::snprintf(cell, sizeof cell, " %.0f |", value);
             else
-                std::snprintf(cell, sizeof cell, " %.2f (%.2fx) |", value, value / base);
+                std::snprintf(cell, sizeof cell, " %.2f (%.2fx) |", value, value / base[size_t(f)]);
             md << cell;
         }
         md << '\n';
     }
-    md << "\nMedians of " << runs << " runs; in brackets, the ratio to " << floor
-       << " in the same run. " << moves << " pointer moves, " << resizes << " resizes.\n\n"
-       << "- date: " << commandOutput("date -u +%Y-%m-%d") << '\n'
-       << "- machine: " << commandOutput("grep -m1 'model name' /proc/cpuinfo | cut -d: -f2")
-       << ", " << sysconf(_SC_NPROCESSORS_ONLN) << " cores, " << commandOutput("uname -sr") << '\n'
-       << "- toolkit: Qt " << packageVersion("libqt6core6") << ", Qt 5 "
-       << packageVersion("libqt5core5a") << ", GLFW " << packageVersion("libglfw3") << ", SDL "
-       << packageVersion("libsdl2-2.0-0") << ", freeglut " << packageVersion("libglut3.12") << '\n'
-       << "- driver: Mesa " << packageVersion("libgl1-mesa-dri") << " (llvmpipe), Xvfb "
-       << packageVersion("xvfb") << '\n';
-    // The kept log of changes tried, each with its own before and after.
-    std::ifstream tried(out + "/tried.md");
-    if (tried)
-        md << '\n' << tried.rdbuf();
-    md.close();
+}
 
-    // The chart: each program's ratios to the floor, figure by figure.
+// The chart: each program's ratios to the floor, figure by figure.
+int plotRatios(const std::string &out, const std::vector<Peer> &peers, const Medians &medians)
+{
+    const std::vector<double> &base = medians.at(peers.front().name);
     std::ofstream data(out + "/ratios.dat");
     data << "figure";
     for (const Peer &peer : peers)
@@ -283,14 +287,14 @@ int main(int argc, char *argv[])
     for (size_t i = 0; i < sizeof charted / sizeof charted[0]; ++i) {
         data << labels[i];
         for (const Peer &peer : peers)
-            data << ' '
-                 << medians[peer.name][size_t(charted[i])] / medians[floor][size_t(charted[i])];
+            data << ' ' << medians.at(peer.name)[size_t(charted[i])] / base[size_t(charted[i])];
         data << '\n';
     }
     data.close();
     std::ofstream plot(out + "/ratios.gnuplot");
     plot << "set terminal pngcairo size 900,500\nset output '" << out << "/ratios.png'\n"
-         << "set title 'Ratio to " << floor << " (lower is better)'\nset style data histogram\n"
+         << "set title 'Ratio to " << peers.front().name
+         << ", with a session bus (lower is better)'\nset style data histogram\n"
          << "set style histogram clustered gap 1\nset style fill solid border -1\n"
          << "set key autotitle columnhead outside right\nset yrange [0:*]\nset grid ytics\n"
          << "plot for [i=2:" << peers.size() + 1 << "] '" << out
@@ -299,6 +303,105 @@ int main(int argc, char *argv[])
     const int plotted = std::system(("gnuplot '" + out + "/ratios.gnuplot'").c_str());
     std::remove((out + "/ratios.gnuplot").c_str());
     std::remove((out + "/ratios.dat").c_str());
+    return plotted;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    int runs = 9;
+    bool busOnly = false;
+    std::string out = ".";
+    std::vector<Peer> peers;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--bus-only"))
+            busOnly = true;
+        else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+            out = argv[++i];
+        else if (const char *equals = std::strchr(argv[i], '='))
+            peers.push_back({std::string(argv[i], size_t(equals - argv[i])), equals + 1});
+    }
+    if (peers.size() < 2 || runs < 1) {
+        std::fprintf(stderr, "usage: gltriangle-bench [--runs N] [--bus-only] --out DIR "
+                             "FLOOR=PROGRAM NAME=PROGRAM...\n");
+        return 2;
+    }
+
+    VirtualDisplay screen(VirtualDisplay::Manager::None, "1280x1024x24");
+    XDriver x(screen.name());
+    if (screen.name().empty() || !x.isOpen()) {
+        std::fprintf(stderr, "no virtual display\n");
+        return 1;
+    }
+    // One bus for the whole benchmark, as a desktop session keeps one.
+    Program bus;
+    const std::string busAddress = startSessionBus(bus, screen.name());
+    if (busAddress.empty()) {
+        std::fprintf(stderr, "no session bus\n");
+        return 1;
+    }
+    const std::string loadAtStart = commandOutput("cut -d' ' -f1 /proc/loadavg");
+    const size_t setupCount = busOnly ? 1 : 2;
+    const std::string output = out + "/bench-output.txt";
+    std::map<std::string, std::vector<std::vector<double>>> samples[2];
+    for (int run = 0; run < runs; ++run) {
+        // Alternate the order too, so that no program always follows the same one.
+        std::vector<Peer> order = peers;
+        std::rotate(order.begin(), order.begin() + run % order.size(), order.end());
+        for (size_t s = 0; s < setupCount; ++s) {
+            const size_t setup = (size_t(run) + s) % setupCount;
+            for (const Peer &peer : order) {
+                double figures[FigureCount] = {};
+                if (!measure(x, screen.name(), setups[setup].bus ? busAddress : std::string(),
+                             peer, output, figures))
+                    return 1;
+                samples[setup][peer.name].emplace_back(figures, figures + FigureCount);
+                std::fprintf(stderr,
+                             "run %d/%d %-3s %-15s start %.1f ms, exit %.1f ms, %.1f MiB, "
+                             "%.1f µs/line\n",
+                             run + 1, runs, setups[setup].bus ? "bus" : "-", peer.name.c_str(),
+                             figures[StartUp], figures[Exit], figures[Memory],
+                             figures[PointerCost]);
+            }
+        }
+    }
+    std::remove(output.c_str());
+    bus.kill();
+
+    Medians medians[2];
+    for (size_t setup = 0; setup < setupCount; ++setup)
+        medians[setup] = mediansOf(peers, samples[setup]);
+
+    std::ofstream md(out + "/results.md");
+    for (size_t setup = 0; setup < setupCount; ++setup) {
+        md << (setup ? "\n" : "") << "### " << setups[setup].title << "\n\n";
+        writeTable(md, peers, medians[setup]);
+    }
+    md << "\nMedians of " << runs << " runs; in brackets, the ratio to " << peers.front().name
+       << " in the same run. " << moves << " pointer moves, " << resizes << " resizes.\n\n"
+       << "- date: " << commandOutput("date -u +%Y-%m-%d") << '\n'
+       << "- machine: " << commandOutput("grep -m1 'model name' /proc/cpuinfo | cut -d: -f2")
+       << ", " << sysconf(_SC_NPROCESSORS_ONLN) << " cores, " << commandOutput("uname -sr") << '\n'
+       << "- toolkit: Qt " << packageVersion("libqt6core6") << ", Qt 5 "
+       << packageVersion("libqt5core5a") << ", GLFW " << packageVersion("libglfw3") << ", SDL "
+       << packageVersion("libsdl2-2.0-0") << ", freeglut " << packageVersion("libglut3.12") << '\n'
+       << "- driver: Mesa " << packageVersion("libgl1-mesa-dri") << " (llvmpipe), Xvfb "
+       << packageVersion("xvfb") << '\n'
+       << "- load: the machine is shared; 1-minute load average " << loadAtStart
+       << " at the start, " << commandOutput("cut -d' ' -f1 /proc/loadavg")
+       << " at the end, so only ratios within this run compare\n"
+       << "- session bus: dbus-daemon " << packageVersion("dbus-daemon") << ", at-spi2-core "
+       << packageVersion("at-spi2-core") << '\n';
+    // The kept log of changes tried, each with its own before and after.
+    std::ifstream tried(out + "/tried.md");
+    if (tried)
+        md << '\n' << tried.rdbuf();
+    md.close();
+
+    const int plotted = plotRatios(out, peers, medians[0]);
     std::printf("%s\n", commandOutput("cat '" + out + "/results.md'").c_str());
     return plotted == 0 ? 0 : 1;
 }

@@ -94,11 +94,15 @@ bool Program::start(const std::vector<std::string> &argv)
 
     std::vector<std::string> variables;
     for (char **variable = environ; *variable; ++variable) {
+        const auto named = [&](const std::string &name) {
+            return std::strncmp(*variable, name.c_str(), name.size()) == 0
+                && (*variable)[name.size()] == '=';
+        };
         bool overridden = false;
         for (const auto &[name, value] : environment)
-            overridden = overridden
-                || (std::strncmp(*variable, name.c_str(), name.size()) == 0
-                    && (*variable)[name.size()] == '=');
+            overridden = overridden || named(name);
+        for (const std::string &name : unset)
+            overridden = overridden || named(name);
         if (!overridden)
             variables.emplace_back(*variable);
     }

@@ -27,6 +27,8 @@ public:
     // Standard error into a file rather than this process's own.
     void setErrorFile(const std::string &path) { errorPath = path; }
     void setEnvironment(const std::string &name, const std::string &value);
+    // Leaves name out of the environment that the program inherits.
+    void unsetEnvironment(const std::string &name) { unset.push_back(name); }
     // Lets the program inherit fd under the same number.
     void passDescriptor(int fd) { passed.push_back(fd); }
     // Starts the program with sig ignored, as a shell starts a background job
@@ -61,6 +63,7 @@ private:
     std::string outputPath;
     std::string errorPath;
     std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::string> unset;
     std::vector<int> passed;
     std::vector<int> ignored;
     int terminal = -1;
