@@ -2,8 +2,9 @@
 # Installs what is missing, builds and runs the tests, each on a virtual
 # display of its own. Exits non-zero when any test fails.
 # Usage: scripts/test.sh [--qt5]         every test, against Qt 6 or Qt 5
-#        scripts/test.sh --sanitize      the in-process tests under
-#                                        AddressSanitizer and UBSan
+#        scripts/test.sh --sanitize      every test, the program and the
+#                                        tests built with AddressSanitizer
+#                                        and UBSan
 #        scripts/test.sh --installed BIN the end-to-end tests against BIN
 set -eu
 qt=6
@@ -37,7 +38,7 @@ sanitize)
     install_missing weston qt6-wayland
     build_dir=$root/build-sanitize
     build -DGLTRIANGLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L inprocess
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
     ;;
 installed)
     install_missing $wayland_packages

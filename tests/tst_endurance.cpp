@@ -88,7 +88,10 @@ void tst_Endurance::soak()
     const long atEnd = program.residentKiB();
     qInfo("resident: %ld KiB after 1,000 moves, %ld KiB at the end", afterFirstThousand, atEnd);
     QVERIFY(afterFirstThousand > 0);
-    QVERIFY2(atEnd - afterFirstThousand <= 5 * 1024, "resident memory grew by more than 5 MB");
+    // AddressSanitizer's allocator keeps freed memory in quarantine, so
+    // resident memory says nothing about the program there.
+    if (qEnvironmentVariableIsEmpty("GLTRIANGLE_SANITIZED"))
+        QVERIFY2(atEnd - afterFirstThousand <= 5 * 1024, "resident memory grew by more than 5 MB");
 
     x.pressKey(XK_Escape);
     x.releaseKey(XK_Escape);
@@ -137,6 +140,8 @@ void tst_Endurance::serverKilled()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray said = file.readAll();
     QVERIFY2(said.contains("X11 connection") || said.contains("X server"), said.constData());
+    // Under the sanitizers the status is no witness here: it is not 0 anyway.
+    QVERIFY2(!said.contains("Sanitizer") && !said.contains("runtime error"), said.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_Endurance)
