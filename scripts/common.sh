@@ -12,18 +12,40 @@ else
     build_dir=$root/build
 fi
 
+# Prints the names that installed packages answer to: their own and those
+# they provide (on Debian 13, qt6-base-dev provides libqt6opengl6-dev).
+installed_names() {
+    dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null |
+        awk -F'|' '$1 ~ /^.i/ {
+            print $2
+            n = split($3, provided, ",")
+            for (i = 1; i <= n; i++) {
+                sub(/^ */, "", provided[i])
+                sub(/[ :(].*/, "", provided[i])
+                print provided[i]
+            }
+        }'
+}
+
 # Installs those of the named Debian packages that are not installed yet.
 install_missing() {
+    installed=$(installed_names)
     missing=
     for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
+        if ! printf '%s\n' "$installed" | grep -qxF "$package"; then
             missing="$missing $package"
         fi
     done
     [ -n "$missing" ] || return 0
     echo "Installing:$missing"
     sudo=
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Installing packages needs root: run this as root or install sudo." >&2
+            exit 1
+        fi
+        sudo=sudo
+    fi
     $sudo apt-get update -q
     # shellcheck disable=SC2086 # one word a package
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing

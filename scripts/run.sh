@@ -11,12 +11,12 @@ qt=6
 program=$build_dir/gltriangle
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     install_missing $build_packages
-    build
+    build -DBUILD_TESTING=OFF
     exec "$program"
 fi
 
 install_missing $build_packages xvfb xdotool imagemagick
-build
+build -DBUILD_TESTING=OFF
 echo "No display found: running gltriangle on a virtual display instead."
 state=$build_dir/run-display
 shot=$build_dir/gltriangle.png

@@ -31,19 +31,19 @@ case $mode in
 all)
     install_missing $wayland_packages
     [ "$qt" = 6 ] && install_missing weston
-    build
-    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+    build -DBUILD_TESTING=ON
+    ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)"
     ;;
 sanitize)
     install_missing weston qt6-wayland
     build_dir=$root/build-sanitize
-    build -DGLTRIANGLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+    build -DBUILD_TESTING=ON -DGLTRIANGLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)"
     ;;
 installed)
     install_missing $wayland_packages
     build_dir=$root/build-installed
-    build -DGLTRIANGLE_E2E_PROGRAM="$installed"
-    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L e2e
+    build -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed"
+    ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)" -L e2e
     ;;
 esac
