@@ -1,0 +1,152 @@
+#!/bin/sh
+# Tries the README's commands as a new user meets them on a fresh Debian
+# machine: makes a minimal Debian root of SUITE (debootstrap, minbase) from
+# this machine's own mirror, gives it a user with sudo and a clone of this
+# checkout, and runs as that user the run command, the test command and both
+# with --qt5. Then, with sudo taken away, both run commands again, which must
+# install nothing. Needs root. Caches the minimal root and the downloaded
+# packages under /var/cache/gltriangle-fresh-machine.
+# Usage: scripts/fresh-machine.sh SUITE       (bookworm or trixie)
+set -eu
+
+fail() {
+    echo "fresh-machine: $*" >&2
+    exit 1
+}
+
+# The first Debian archive (not the security one) in this machine's apt sources.
+debian_mirror() {
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        awk 'BEGIN { RS = "" }
+            /(^|\n)Types:[^\n]*deb/ && !/(^|\n)Suites:[^\n]*-security/ &&
+            !/(^|\n)Enabled: *no/ && match($0, /(^|\n)URIs: *[^ \n]+/) {
+                uri = substr($0, RSTART, RLENGTH)
+                sub(/^\n?URIs: */, "", uri)
+                print uri
+                exit
+            }' /etc/apt/sources.list.d/debian.sources
+    fi
+    if [ -f /etc/apt/sources.list ]; then
+        awk '$1 == "deb" && !/security/ {
+                for (i = 2; i <= NF; i++)
+                    if ($i ~ /^[a-z+]+:\/\//) { print $i; exit }
+            }' /etc/apt/sources.list
+    fi
+}
+
+# In a mount and pid namespace of its own, with the root's mounts: the
+# commands of a new user, one after the other.
+in_namespace() {
+    target=$1
+    trap 'umount -R "$target/var/cache/apt/archives" "$target/sys" "$target/dev" "$target/proc" 2>/dev/null || true' EXIT
+    trap 'exit 143' TERM
+    mount --rbind /dev "$target/dev"
+    mount --rbind /sys "$target/sys"
+    mount --bind "$archives" "$target/var/cache/apt/archives"
+
+    as_root() { chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
+    as_user() {
+        echo "fresh-machine: $suite, as a new user: $*"
+        setsid -w chroot --userspec=1000:1000 "$target" env -i HOME=/home/user USER=user \
+            LOGNAME=user PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+            sh -c 'cd ~/gltriangle && "$@"' - "$@" </dev/null
+    }
+
+    echo "fresh-machine: $suite: sudo for the new user"
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends sudo
+    echo 'user ALL=(ALL) NOPASSWD: ALL' >"$target/etc/sudoers.d/user"
+
+    as_user scripts/run.sh
+    as_user scripts/test.sh
+    as_user scripts/run.sh --qt5
+    as_user scripts/test.sh --qt5
+
+    # Everything is installed now: a second run asks for nothing.
+    rm "$target/etc/sudoers.d/user"
+    for qt in "" --qt5; do
+        as_user scripts/run.sh $qt >"$target/tmp/second-run" 2>&1 ||
+            { cat "$target/tmp/second-run"; fail "a second scripts/run.sh $qt failed"; }
+        if grep '^Installing:' "$target/tmp/second-run"; then
+            fail "a second scripts/run.sh $qt wanted to install packages"
+        fi
+    done
+    echo "fresh-machine: $suite: every command passed"
+}
+
+if [ "${1:-}" = --in-namespace ]; then
+    suite=$2 archives=$3
+    in_namespace "$4"
+    exit
+fi
+
+suite=${1:-}
+case $suite in
+bookworm | trixie) ;;
+*) fail "usage: scripts/fresh-machine.sh bookworm|trixie" ;;
+esac
+[ "$(id -u)" -eq 0 ] || fail "needs root, for debootstrap and its mounts"
+qt=6
+. "$(dirname "$0")/common.sh"
+
+install_missing debootstrap debian-archive-keyring git
+command -v debootstrap >/dev/null || fail "debootstrap could not be installed"
+mirror=$(debian_mirror | head -n 1)
+[ -n "$mirror" ] || fail "no Debian mirror in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list"
+cache=/var/cache/gltriangle-fresh-machine/$suite
+archives=$cache/archives
+base=$cache/minbase.tar
+mkdir -p "$archives/partial"
+
+work=$(mktemp -d /var/tmp/gltriangle-fresh-machine.XXXXXX)
+inner=
+cleanup() {
+    status=$?
+    trap - EXIT INT TERM
+    # unshare ignores SIGTERM; killed, it sends SIGTERM to the namespace's
+    # first process, whose end ends every process in the namespace and
+    # drops the namespace's mounts.
+    if [ -n "$inner" ]; then
+        kill -KILL "$inner" 2>/dev/null || true
+        wait "$inner" 2>/dev/null || true
+    fi
+    if grep -qF " $work/" /proc/self/mountinfo; then
+        echo "fresh-machine: $work is still mounted, left in place" >&2
+    else
+        rm -rf --one-file-system "$work"
+    fi
+    exit $status
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+/usr/lib/apt/apt-helper download-file "$mirror/dists/$suite/Release" "$work/Release" >/dev/null 2>&1 ||
+    fail "the Debian mirror $mirror (from this machine's apt sources) has no $suite, or cannot be reached"
+
+target=$work/root
+# A minimal root is cached for a week; after that it is made again.
+if [ -n "$(find "$base" -mtime -7 2>/dev/null)" ]; then
+    echo "fresh-machine: $suite: minimal root from $base"
+    mkdir "$target"
+    tar -xf "$base" -C "$target"
+else
+    echo "fresh-machine: $suite: making a minimal root from $mirror"
+    debootstrap --variant=minbase --cache-dir="$archives" "$suite" "$target" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+        { tail -n 20 "$work/debootstrap.log" >&2; fail "debootstrap could not make a $suite root from $mirror"; }
+    tar -cf "$base.new" -C "$target" . && mv "$base.new" "$base"
+fi
+echo "deb $mirror $suite main" >"$target/etc/apt/sources.list"
+cp /etc/resolv.conf "$target/etc/resolv.conf"
+echo "127.0.1.1 $(uname -n)" >>"$target/etc/hosts"
+chroot "$target" useradd --create-home --uid 1000 --user-group --shell /bin/sh user
+git clone -q "$(cd "$(dirname "$0")/.." && pwd)" "$target/home/user/gltriangle"
+chown -R 1000:1000 "$target/home/user/gltriangle"
+
+unshare --mount --propagation private --pid --fork --kill-child=TERM --mount-proc="$target/proc" \
+    sh "$0" --in-namespace "$suite" "$archives" "$target" &
+inner=$!
+status=0
+wait "$inner" || status=$?
+inner=
+exit $status
