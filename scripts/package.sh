@@ -16,4 +16,18 @@ cmake -B "$build_dir" -S "$root" -DQT_MAJOR_VERSION="$qt" -DBUILD_TESTING=OFF \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 cmake --build "$build_dir" --parallel "$(nproc)"
 (cd "$build_dir" && cpack -G DEB)
-ls "$build_dir"/gltriangle_*.deb
+
+# CPack's debug-symbols package lists its files in md5sums under their staging
+# path, leaves them executable and has no documentation: made again with the
+# right sums, plain files and the documentation folder pointing at gltriangle's.
+for ddeb in "$build_dir"/gltriangle-dbgsym_*.ddeb; do
+    tree=$build_dir/dbgsym-tree
+    rm -rf "$tree"
+    dpkg-deb -R "$ddeb" "$tree"
+    find "$tree/usr/lib/debug" -type f -exec chmod 0644 {} +
+    mkdir -p "$tree/usr/share/doc"
+    ln -s gltriangle "$tree/usr/share/doc/gltriangle-dbgsym"
+    (cd "$tree" && find usr -type f -exec md5sum {} +) >"$tree/DEBIAN/md5sums"
+    dpkg-deb --root-owner-group --build "$tree" "$ddeb" >/dev/null
+done
+ls "$build_dir"/gltriangle_*.deb "$build_dir"/gltriangle-dbgsym_*.ddeb
