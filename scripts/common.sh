@@ -29,10 +29,10 @@ installed_names() {
 
 # Installs those of the named Debian packages that are not installed yet.
 install_missing() {
-    installed=$(installed_names)
+    present=$(installed_names)
     missing=
     for package in "$@"; do
-        if ! printf '%s\n' "$installed" | grep -qxF "$package"; then
+        if ! printf '%s\n' "$present" | grep -qxF "$package"; then
             missing="$missing $package"
         fi
     done
