@@ -3,9 +3,9 @@
 # machine: makes a minimal Debian root of SUITE (debootstrap, minbase) from
 # this machine's own mirror, gives it a user with sudo and a clone of this
 # checkout, and runs as that user the run command, the test command and both
-# with --qt5. Then, with sudo taken away, both run commands again, which must
-# install nothing. Needs root. Caches the minimal root and the downloaded
-# packages under /var/cache/gltriangle-fresh-machine.
+# with --qt5. Then, with sudo taken away, both run commands and the test
+# command again, which must install nothing. Needs root. Caches the minimal
+# root and the downloaded packages under /var/cache/gltriangle-fresh-machine.
 # Usage: scripts/fresh-machine.sh SUITE       (bookworm or trixie)
 set -eu
 
@@ -64,13 +64,20 @@ in_namespace() {
 
     # Everything is installed now: a second run asks for nothing.
     rm "$target/etc/sudoers.d/user"
-    for qt in "" --qt5; do
-        as_user scripts/run.sh $qt >"$target/tmp/second-run" 2>&1 ||
-            { cat "$target/tmp/second-run"; fail "a second scripts/run.sh $qt failed"; }
+    for command in scripts/run.sh "scripts/run.sh --qt5" scripts/test.sh; do
+        status=0
+        # shellcheck disable=SC2086 # the command and its option
+        as_user $command >"$target/tmp/second-run" 2>&1 || status=$?
         if grep '^Installing:' "$target/tmp/second-run"; then
-            fail "a second scripts/run.sh $qt wanted to install packages"
+            fail "a second $command wanted to install packages"
+        elif [ $status -ne 0 ]; then
+            cat "$target/tmp/second-run"
+            fail "a second $command failed"
         fi
+        echo "fresh-machine: $suite: a second $command installed nothing and passed"
     done
+    # Keeps the package cache to the versions the mirror still has.
+    as_root apt-get autoclean -q
     echo "fresh-machine: $suite: every command passed"
 }
 
@@ -86,6 +93,7 @@ bookworm | trixie) ;;
 *) fail "usage: scripts/fresh-machine.sh bookworm|trixie" ;;
 esac
 [ "$(id -u)" -eq 0 ] || fail "needs root, for debootstrap and its mounts"
+# shellcheck disable=SC2034 # common.sh wants one; the root tries both
 qt=6
 . "$(dirname "$0")/common.sh"
 
@@ -134,7 +142,7 @@ else
     echo "fresh-machine: $suite: making a minimal root from $mirror"
     debootstrap --variant=minbase --cache-dir="$archives" "$suite" "$target" "$mirror" >"$work/debootstrap.log" 2>&1 ||
         { tail -n 20 "$work/debootstrap.log" >&2; fail "debootstrap could not make a $suite root from $mirror"; }
-    tar -cf "$base.new" -C "$target" . && mv "$base.new" "$base"
+    tar -cf "$base.$$" -C "$target" . && mv "$base.$$" "$base"
 fi
 echo "deb $mirror $suite main" >"$target/etc/apt/sources.list"
 cp /etc/resolv.conf "$target/etc/resolv.conf"
