@@ -16,7 +16,12 @@ for package in "$@"; do
 done
 for entry in "$tree"/usr/share/applications/*.desktop; do
     echo "desktop-file-validate ${entry#"$tree"}"
-    desktop-file-validate "$entry"
+    # It exits 0 on warnings and hints: any word from it counts.
+    report=$(desktop-file-validate "$entry" 2>&1) || true
+    if [ -n "$report" ]; then
+        echo "$report" >&2
+        exit 1
+    fi
     icon=$(sed -n 's/^Icon=//p' "$entry")
     if [ ! -f "$tree/usr/share/icons/hicolor/scalable/apps/$icon.svg" ]; then
         echo "${entry#"$tree"}: its icon $icon is not in the package" >&2

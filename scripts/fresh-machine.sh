@@ -126,8 +126,8 @@ cleanup() {
     exit $status
 }
 trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'echo "fresh-machine: interrupted" >&2; exit 130' INT
+trap 'echo "fresh-machine: interrupted" >&2; exit 143' TERM
 
 /usr/lib/apt/apt-helper download-file "$mirror/dists/$suite/Release" "$work/Release" >/dev/null 2>&1 ||
     fail "the Debian mirror $mirror (from this machine's apt sources) has no $suite, or cannot be reached"
