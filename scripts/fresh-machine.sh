@@ -14,12 +14,14 @@ fail() {
     exit 1
 }
 
-# The first Debian archive (not the security one) in this machine's apt sources.
+# The first Debian archive in this machine's apt sources: the main one, or
+# with "security" the security one.
 debian_mirror() {
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        awk 'BEGIN { RS = "" }
-            /(^|\n)Types:[^\n]*deb/ && !/(^|\n)Suites:[^\n]*-security/ &&
-            !/(^|\n)Enabled: *no/ && match($0, /(^|\n)URIs: *[^ \n]+/) {
+        awk -v want="${1:-main}" 'BEGIN { RS = "" }
+            /(^|\n)Types:([^\n]* )?deb( |\n|$)/ && !/(^|\n)Enabled: *no/ &&
+            (want == "security") == /(^|\n)Suites:[^\n]*-security/ &&
+            match($0, /(^|\n)URIs: *[^ \n]+/) {
                 uri = substr($0, RSTART, RLENGTH)
                 sub(/^\n?URIs: */, "", uri)
                 print uri
@@ -27,7 +29,7 @@ debian_mirror() {
             }' /etc/apt/sources.list.d/debian.sources
     fi
     if [ -f /etc/apt/sources.list ]; then
-        awk '$1 == "deb" && !/security/ {
+        awk -v want="${1:-main}" '$1 == "deb" && (want == "security") == /security/ {
                 for (i = 2; i <= NF; i++)
                     if ($i ~ /^[a-z+]+:\/\//) { print $i; exit }
             }' /etc/apt/sources.list
@@ -144,7 +146,16 @@ else
         { tail -n 20 "$work/debootstrap.log" >&2; fail "debootstrap could not make a $suite root from $mirror"; }
     tar -cf "$base.$$" -C "$target" . && mv "$base.$$" "$base"
 fi
-echo "deb $mirror $suite main" >"$target/etc/apt/sources.list"
+# The sources of a newly installed Debian: the release, its updates and its
+# security updates.
+{
+    echo "deb $mirror $suite main"
+    echo "deb $mirror $suite-updates main"
+    security=$(debian_mirror security | head -n 1)
+    [ -z "$security" ] || echo "deb $security $suite-security main"
+} >"$target/etc/apt/sources.list"
+# As in Debian's container images: dpkg need not sync a throwaway root to disk.
+echo force-unsafe-io >"$target/etc/dpkg/dpkg.cfg.d/unsafe-io"
 cp /etc/resolv.conf "$target/etc/resolv.conf"
 echo "127.0.1.1 $(uname -n)" >>"$target/etc/hosts"
 chroot "$target" useradd --create-home --uid 1000 --user-group --shell /bin/sh user
