@@ -107,6 +107,9 @@ cache=/var/cache/gltriangle-fresh-machine/$suite
 archives=$cache/archives
 base=$cache/minbase.tar
 mkdir -p "$archives/partial"
+# Two checks of one release share its cache: the second waits for the first.
+exec 9>"$cache/lock"
+flock 9
 
 work=$(mktemp -d /var/tmp/gltriangle-fresh-machine.XXXXXX)
 inner=
