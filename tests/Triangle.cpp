@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 bool waitForTriangle(XDriver &x, long pid, ShownWindow &shown, int timeoutMs, int scale)
@@ -82,6 +81,24 @@ int sendMoves(XDriver &x, const ShownWindow &shown, int count)
     return count;
 }
 
+// "x, y": two decimal integers, each perhaps negative, a comma and one space.
+static bool isPointerLine(const std::string &line)
+{
+    size_t at = 0;
+    const auto integer = [&] {
+        if (at < line.size() && line[at] == '-')
+            ++at;
+        const size_t digits = at;
+        while (at < line.size() && line[at] >= '0' && line[at] <= '9')
+            ++at;
+        return at > digits;
+    };
+    if (!integer() || line.compare(at, 2, ", ") != 0)
+        return false;
+    at += 2;
+    return integer() && at == line.size();
+}
+
 bool readPointerLines(const std::string &path, std::vector<std::string> &lines)
 {
     lines.clear();
@@ -91,12 +108,11 @@ bool readPointerLines(const std::string &path, std::vector<std::string> &lines)
     const std::string text = all.str();
     if (!text.empty() && text.back() != '\n')
         return false;
-    static const std::regex line("-?[0-9]+, -?[0-9]+");
     std::istringstream split(text);
     std::string l;
     bool wellFormed = true;
     while (std::getline(split, l)) {
-        wellFormed = wellFormed && std::regex_match(l, line);
+        wellFormed = wellFormed && isPointerLine(l);
         lines.push_back(l);
     }
     return wellFormed;
