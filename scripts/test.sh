@@ -6,6 +6,9 @@
 #                                        tests built with AddressSanitizer
 #                                        and UBSan
 #        scripts/test.sh --installed BIN the end-to-end tests against BIN
+#        scripts/test.sh --windows [EXE] the end-to-end tests against the
+#                                        Windows build under Wine; without
+#                                        EXE, scripts/windows.sh builds it
 set -eu
 qt=6
 mode=all
@@ -15,6 +18,10 @@ case "${1:-}" in
 --installed)
     mode=installed
     installed=$2
+    ;;
+--windows)
+    mode=windows
+    installed=${2:-}
     ;;
 esac
 . "$(dirname "$0")/common.sh"
@@ -45,5 +52,15 @@ installed)
     build_dir=$root/build-installed
     build -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed"
     ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)" -L e2e
+    ;;
+windows)
+    install_missing wine64 binutils-mingw-w64-x86-64
+    if [ -z "$installed" ]; then
+        "$root/scripts/windows.sh"
+        installed=$root/build-windows/gltriangle.exe
+    fi
+    build_dir=$root/build-windows-tests
+    build -DGLTRIANGLE_E2E_PROGRAM="$installed"
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L e2e
     ;;
 esac

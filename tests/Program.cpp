@@ -110,6 +110,8 @@ bool Program::start(const std::vector<std::string> &argv)
         variables.push_back(name + '=' + value);
 
     std::vector<char *> args, envp;
+    for (const std::string &arg : launcher)
+        args.push_back(const_cast<char *>(arg.c_str()));
     for (const std::string &arg : argv)
         args.push_back(const_cast<char *>(arg.c_str()));
     args.push_back(nullptr);

@@ -34,6 +34,9 @@ public:
     // Starts the program with sig ignored, as a shell starts a background job
     // with SIGINT; the other stop signals start with their default action.
     void ignoreSignal(int sig) { ignored.push_back(sig); }
+    // Starts argv through this command, such as Wine's loader for a Windows
+    // program; pid() is still the program's own process.
+    void setLauncher(const std::vector<std::string> &command) { launcher = command; }
 
     // Starts argv with standard input from /dev/null.
     bool start(const std::vector<std::string> &argv);
@@ -67,6 +70,7 @@ private:
     std::vector<int> passed;
     std::vector<int> ignored;
     int terminal = -1;
+    std::vector<std::string> launcher;
 };
 
 #endif

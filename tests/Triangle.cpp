@@ -99,21 +99,27 @@ static bool isPointerLine(const std::string &line)
     return integer() && at == line.size();
 }
 
-bool readPointerLines(const std::string &path, std::vector<std::string> &lines)
+bool readPointerLines(const std::string &path, std::vector<std::string> &lines,
+                      const std::string &lineEnd)
 {
     lines.clear();
     std::ifstream file(path, std::ios::binary);
     std::stringstream all;
     all << file.rdbuf();
     const std::string text = all.str();
-    if (!text.empty() && text.back() != '\n')
+    if (!text.empty()
+        && (text.size() < lineEnd.size()
+            || text.compare(text.size() - lineEnd.size(), lineEnd.size(), lineEnd) != 0))
         return false;
-    std::istringstream split(text);
-    std::string l;
     bool wellFormed = true;
-    while (std::getline(split, l)) {
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find(lineEnd, at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string l = text.substr(at, end - at);
         wellFormed = wellFormed && isPointerLine(l);
         lines.push_back(l);
+        at = end + lineEnd.size();
     }
     return wellFormed;
 }

@@ -31,9 +31,10 @@ std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int 
 // program before the next; returns how many were taken.
 int sendMoves(XDriver &x, const ShownWindow &shown, int count);
 
-// The lines of a file of pointer positions; false when the file does not end
-// with a newline or a line is not "x, y".
-bool readPointerLines(const std::string &path, std::vector<std::string> &lines);
+// The lines of a file of pointer positions, each ending in lineEnd; false
+// when the file does not end with one or a line is not "x, y".
+bool readPointerLines(const std::string &path, std::vector<std::string> &lines,
+                      const std::string &lineEnd = "\n");
 // The first lines, joined by '|', for a failure message.
 std::string joinLines(const std::vector<std::string> &lines);
 

@@ -1,6 +1,7 @@
 #include "Program.h"
 #include "Triangle.h"
 #include "VirtualDisplay.h"
+#include "WinePrefix.h"
 #include "XDriver.h"
 
 #include <QtTest>
@@ -12,7 +13,8 @@
 #include <sys/wait.h>
 
 // The installed program as a user runs it: a window manager, real pointer and
-// keys through XTEST, the screen's own pixels.
+// keys through XTEST, the screen's own pixels. A Windows build (a .exe) runs
+// through Wine.
 class tst_EndToEnd : public QObject
 {
     Q_OBJECT
@@ -43,10 +45,14 @@ private:
     bool start(const QStringList &arguments = {}, int scale = 1,
                Program::Output output = Program::Output::File);
     bool resizeAndCheck(const QSize &size, std::string &mismatch);
+    void enterWindow(int x, int y);
     bool quitAndCheck(const char *how);
     std::vector<std::string> lines() const;
+    std::string toolkitVariable(const std::string &name) const;
     std::string outputPath() const { return dir.filePath("stdout.txt").toStdString(); }
 
+    bool windows = false;
+    std::unique_ptr<WinePrefix> wine;
     std::unique_ptr<VirtualDisplay> screen;
     std::unique_ptr<XDriver> x;
     QTemporaryDir dir;
@@ -61,6 +67,12 @@ static const int timeoutMs = 20000;
 void tst_EndToEnd::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("GLTRIANGLE"), "GLTRIANGLE names no program");
+    windows = qEnvironmentVariable("GLTRIANGLE").endsWith(".exe");
+    if (windows) {
+        // One prefix for every case: making one takes Wine many seconds.
+        wine = std::make_unique<WinePrefix>();
+        QVERIFY2(!wine->path().empty(), "no Wine prefix");
+    }
     screen = std::make_unique<VirtualDisplay>(VirtualDisplay::Manager::Openbox);
     QVERIFY2(!screen->name().empty(), "no virtual display with a window manager");
     x = std::make_unique<XDriver>(screen->name());
@@ -73,19 +85,40 @@ void tst_EndToEnd::cleanup()
     program.reset();
 }
 
+// Wine hands the toolkit's variables to a Windows program only when they
+// carry its WINE prefix.
+std::string tst_EndToEnd::toolkitVariable(const std::string &name) const
+{
+    return windows ? "WINE" + name : name;
+}
+
 // Starts the program, or the one a case has set up, and waits until the
 // screen shows its triangle.
 bool tst_EndToEnd::start(const QStringList &arguments, int scale, Program::Output output)
 {
     if (!program)
         program = std::make_unique<Program>();
+    if (wine)
+        wine->prepare(*program);
     program->setEnvironment("DISPLAY", screen->name());
-    program->setEnvironment("QT_SCALE_FACTOR", std::to_string(scale));
+    program->setEnvironment(toolkitVariable("QT_SCALE_FACTOR"), std::to_string(scale));
     program->setOutput(output, outputPath());
     std::vector<std::string> argv{qgetenv("GLTRIANGLE").toStdString()};
     for (const QString &argument : arguments)
         argv.push_back(argument.toStdString());
-    return program->start(argv) && waitForTriangle(*x, program->pid(), shown, timeoutMs, scale);
+    if (!program->start(argv) || !waitForTriangle(*x, program->pid(), shown, timeoutMs, scale))
+        return false;
+    // The screen's far corner, where no window of the program reaches.
+    x->movePointer(2559, 1599);
+    return x->ping(shown.id, timeoutMs);
+}
+
+// The first move onto the window, from off it. The toolkit's Windows code
+// drops such a move: it takes it as the window's enter alone.
+void tst_EndToEnd::enterWindow(int atX, int atY)
+{
+    x->movePointer(shown.frame.x + atX, shown.frame.y + atY);
+    QVERIFY(x->ping(shown.id, timeoutMs));
 }
 
 // Escape, then the exit status that every way out must give.
@@ -108,7 +141,8 @@ bool tst_EndToEnd::quitAndCheck(const char *how)
 std::vector<std::string> tst_EndToEnd::lines() const
 {
     std::vector<std::string> read;
-    if (!readPointerLines(outputPath(), read))
+    // The C runtime's text mode ends lines in CRLF on Windows.
+    if (!readPointerLines(outputPath(), read, windows ? "\r\n" : "\n"))
         read.insert(read.begin(), "(not all well formed or unterminated)");
     return read;
 }
@@ -232,14 +266,19 @@ void tst_EndToEnd::pointerLines()
     QVERIFY(x->ping(shown.id, timeoutMs));
     QVERIFY(quitAndCheck("escape"));
 
-    const std::vector<std::string> expected{"12, 34", "50, 50",   "-20, -30",
-                                            "50, 50", "830, 640", "56, 78"};
+    std::vector<std::string> expected{"12, 34", "50, 50",   "-20, -30",
+                                      "50, 50", "830, 640", "56, 78"};
+    // On Windows the moves that enter the window print nothing: the first,
+    // and the last, back over it after the release outside.
+    if (windows)
+        expected = {"50, 50", "-20, -30", "50, 50", "830, 640"};
     QVERIFY2(lines() == expected, joinLines(lines()).c_str());
 }
 
 void tst_EndToEnd::clicksAndOtherKeysDoNothing()
 {
     QVERIFY(start());
+    enterWindow(6, 6);
     const XDriver::Rect f = shown.frame;
     x->movePointer(f.x + 12, f.y + 34);
     QVERIFY(x->ping(shown.id, timeoutMs));
@@ -255,7 +294,10 @@ void tst_EndToEnd::clicksAndOtherKeysDoNothing()
     QVERIFY2(x->findWindow(program->pid()) == shown.id, "the window closed");
     QVERIFY(!program->hasExited());
     QVERIFY(quitAndCheck("escape"));
-    QVERIFY2(lines() == std::vector<std::string>{"12, 34"}, joinLines(lines()).c_str());
+    const std::vector<std::string> expected = windows
+        ? std::vector<std::string>{"12, 34"}
+        : std::vector<std::string>{"6, 6", "12, 34"};
+    QVERIFY2(lines() == expected, joinLines(lines()).c_str());
 }
 
 void tst_EndToEnd::quits_data()
@@ -274,7 +316,8 @@ void tst_EndToEnd::quits()
     const int moves = 200;
     QCOMPARE(sendMoves(*x, shown, moves), moves);
     QVERIFY(quitAndCheck(how.constData()));
-    QCOMPARE(int(lines().size()), moves);
+    // The first move enters the window, which prints nothing on Windows.
+    QCOMPARE(int(lines().size()), windows ? moves - 1 : moves);
 }
 
 void tst_EndToEnd::toolkitOptions_data()
@@ -305,10 +348,14 @@ void tst_EndToEnd::scaleFactorTwo()
     QCOMPARE(shown.frame.height, 1200);
     const std::string mismatch = screenMismatch(*x, shown.frame, 2);
     QVERIFY2(mismatch.empty(), mismatch.c_str());
+    enterWindow(2, 2);
     x->movePointer(shown.frame.x + 24, shown.frame.y + 68);
     QVERIFY(x->ping(shown.id, timeoutMs));
     QVERIFY(quitAndCheck("escape"));
-    QVERIFY2(lines() == std::vector<std::string>{"12, 34"}, joinLines(lines()).c_str());
+    const std::vector<std::string> expected = windows
+        ? std::vector<std::string>{"12, 34"}
+        : std::vector<std::string>{"1, 1", "12, 34"};
+    QVERIFY2(lines() == expected, joinLines(lines()).c_str());
 }
 
 void tst_EndToEnd::unwritableOutput_data()
@@ -323,6 +370,9 @@ void tst_EndToEnd::unwritableOutput()
 {
     QFETCH(Program::Output, output);
 
+    if (windows && output == Program::Output::Closed)
+        QSKIP("A closed descriptor 1 is a Unix state: Windows starts a program with no "
+              "standard output as a null handle, not as a free descriptor");
     QVERIFY(start({}, 1, output));
     const int moves = 3000;
     QCOMPARE(sendMoves(*x, shown, moves), moves);

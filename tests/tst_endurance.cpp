@@ -1,15 +1,18 @@
 #include "Program.h"
 #include "Triangle.h"
 #include "VirtualDisplay.h"
+#include "WinePrefix.h"
 #include "XDriver.h"
 
 #include <QtTest>
 
 #include <X11/keysym.h>
 
+#include <memory>
 #include <sys/wait.h>
 
 // The installed program over a long run, at rest, and when its X server goes.
+// A Windows build (a .exe) runs through Wine.
 class tst_Endurance : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,8 @@ private slots:
 private:
     bool start(Program &program, VirtualDisplay &screen, XDriver &x);
 
+    bool windows = false;
+    std::unique_ptr<WinePrefix> wine;
     QTemporaryDir dir;
     ShownWindow shown;
 };
@@ -33,10 +38,17 @@ void tst_Endurance::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("GLTRIANGLE"), "GLTRIANGLE names no program");
     QVERIFY(dir.isValid());
+    windows = qEnvironmentVariable("GLTRIANGLE").endsWith(".exe");
+    if (windows) {
+        wine = std::make_unique<WinePrefix>();
+        QVERIFY2(!wine->path().empty(), "no Wine prefix");
+    }
 }
 
 bool tst_Endurance::start(Program &program, VirtualDisplay &screen, XDriver &x)
 {
+    if (wine)
+        wine->prepare(program);
     program.setEnvironment("DISPLAY", screen.name());
     return !screen.name().empty() && x.isOpen()
         && program.start({qgetenv("GLTRIANGLE").toStdString()})
@@ -99,7 +111,9 @@ void tst_Endurance::soak()
     QVERIFY(WIFEXITED(program.status()));
     QCOMPARE(WEXITSTATUS(program.status()), 0);
     std::vector<std::string> lines;
-    QVERIFY2(readPointerLines(output, lines), "a line is not \"x, y\"");
+    // The C runtime's text mode ends lines in CRLF on Windows.
+    QVERIFY2(readPointerLines(output, lines, windows ? "\r\n" : "\n"),
+             "a line is not \"x, y\"");
     QVERIFY(lines.size() >= size_t(moves / 10));
     QVERIFY(lines.size() <= size_t(moves));
 }
@@ -122,6 +136,9 @@ void tst_Endurance::idle()
 
 void tst_Endurance::serverKilled()
 {
+    if (windows)
+        QSKIP("Windows has no X server to lose: under Wine it is Wine's display driver, not "
+              "the toolkit, that sees the server go");
     VirtualDisplay screen(VirtualDisplay::Manager::None);
     Program program;
     const QString errors = dir.filePath("stderr.txt");

@@ -1,0 +1,32 @@
+#ifndef WINEPREFIX_H
+#define WINEPREFIX_H
+
+#include "Program.h"
+
+#include <string>
+
+// A Wine prefix of its own in a temporary folder, for running a Windows
+// program. Its wineserver stays up while the object lives, so that each start
+// costs a process and not a new Wine session; the server, with every process
+// still running in the prefix, ends with the object.
+class WinePrefix
+{
+public:
+    WinePrefix();
+    ~WinePrefix();
+    WinePrefix(const WinePrefix &) = delete;
+    WinePrefix &operator=(const WinePrefix &) = delete;
+
+    // The prefix's folder, or empty when it could not be set up.
+    const std::string &path() const { return dir; }
+    // Sets program up to start a Windows program through Wine in this prefix.
+    void prepare(Program &program) const;
+
+private:
+    // Runs one of Wine's own commands in this prefix and waits for its end.
+    bool run(const std::vector<std::string> &argv, bool throughLoader) const;
+
+    std::string dir;
+};
+
+#endif
