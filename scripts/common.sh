@@ -46,9 +46,9 @@ install_missing() {
         fi
         sudo=sudo
     fi
-    $sudo apt-get update -q
+    $sudo apt-get -o DPkg::Lock::Timeout=600 update -q
     # shellcheck disable=SC2086 # one word a package
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing
 }
 
 # Configures and builds in $build_dir, with any further cache settings given.

@@ -80,7 +80,7 @@ write_source_entries() {
 
 # apt-get on the entries in $apt_dir only.
 apt_apart() {
-    apt-get -q -o Dir::Etc::SourceList="$apt_dir/sources.list" \
+    apt-get -q -o DPkg::Lock::Timeout=600 -o Dir::Etc::SourceList="$apt_dir/sources.list" \
         -o Dir::Etc::SourceParts="$apt_dir/sources.list.d" \
         -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" \
         -o APT::Sandbox::User=root "$@"

@@ -2,21 +2,27 @@
 
 #include "XDriver.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-WinePrefix::WinePrefix()
+WinePrefix::WinePrefix(const std::string &display)
 {
-    char name[] = "/tmp/gltriangle-wine-XXXXXX";
-    if (!mkdtemp(name))
+    std::string name = WINEPREFIX_PARENT "/wine-XXXXXX";
+    if (!mkdtemp(name.data()))
         return;
     dir = name;
-    // A server that outlives the starts in between; then the prefix's
-    // contents, on no display, so that no window shows while it is made.
-    if (!run({WINESERVER, "--persistent"}, false) || !run({"wineboot", "--init"}, true)) {
-        std::filesystem::remove_all(name);
+    // The server stays in the foreground, as this process's child, and keeps
+    // running between the starts; then the prefix gets its contents, with
+    // Wine's desktop on the display.
+    server.setEnvironment("WINEPREFIX", dir);
+    server.setErrorFile("/dev/null");
+    if (!server.start({WINESERVER, "--foreground", "--persistent"})
+        || !run({"wineboot", "--init"}, display)) {
+        server.kill();
+        std::filesystem::remove_all(dir);
         dir.clear();
     }
 }
@@ -25,9 +31,11 @@ WinePrefix::~WinePrefix()
 {
     if (dir.empty())
         return;
-    // Ends this prefix's server and whatever still runs in it, no other.
-    run({WINESERVER, "--kill"}, false);
-    run({WINESERVER, "--wait"}, false);
+    // On SIGINT the server ends every process of this prefix, and no other,
+    // then itself.
+    server.sendSignal(SIGINT);
+    waitUntil([&] { return server.hasExited(); }, 20000);
+    server.kill();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
@@ -44,14 +52,11 @@ void WinePrefix::prepare(Program &program) const
     program.setEnvironment("WINEQT_FORCE_STDERR_LOGGING", "1");
 }
 
-bool WinePrefix::run(const std::vector<std::string> &argv, bool throughLoader) const
+bool WinePrefix::run(const std::vector<std::string> &argv, const std::string &display) const
 {
     Program command;
-    if (throughLoader)
-        prepare(command);
-    else
-        command.setEnvironment("WINEPREFIX", dir);
-    command.setEnvironment("DISPLAY", "");
+    prepare(command);
+    command.setEnvironment("DISPLAY", display);
     command.setErrorFile("/dev/null");
     return command.start(argv) && waitUntil([&] { return command.hasExited(); }, 120000)
         && WIFEXITED(command.status()) && WEXITSTATUS(command.status()) == 0;

@@ -5,14 +5,16 @@
 
 #include <string>
 
-// A Wine prefix of its own in a temporary folder, for running a Windows
-// program. Its wineserver stays up while the object lives, so that each start
-// costs a process and not a new Wine session; the server, with every process
-// still running in the prefix, ends with the object.
+// A Wine prefix of its own in the build folder, for running a Windows program
+// on one X display. Its wineserver, started here, stays up while the object
+// lives, so that each start costs a process and not a new Wine session; the
+// server, with every process still running in the prefix, ends with the
+// object.
 class WinePrefix
 {
 public:
-    WinePrefix();
+    // Wine's desktop takes the display it starts on for good.
+    explicit WinePrefix(const std::string &display);
     ~WinePrefix();
     WinePrefix(const WinePrefix &) = delete;
     WinePrefix &operator=(const WinePrefix &) = delete;
@@ -23,9 +25,10 @@ public:
     void prepare(Program &program) const;
 
 private:
-    // Runs one of Wine's own commands in this prefix and waits for its end.
-    bool run(const std::vector<std::string> &argv, bool throughLoader) const;
+    // Runs one of Wine's own programs in this prefix and waits for its end.
+    bool run(const std::vector<std::string> &argv, const std::string &display) const;
 
+    Program server;
     std::string dir;
 };
 

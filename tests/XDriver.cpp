@@ -22,8 +22,9 @@ XDriver::XDriver(const std::string &name)
     if (display) {
         root = DefaultRootWindow(display);
         XSetErrorHandler(ignoreError);
-        // Answers to pings come back on the root window.
-        XSelectInput(display, root, StructureNotifyMask);
+        // Answers to pings come back on the root window: the toolkit's for
+        // its structure, Wine's for its substructure.
+        XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
     }
 }
 
@@ -155,6 +156,23 @@ bool XDriver::hasWindowManager() const
     XGetWindowAttributes(display, root, &attributes);
     return !property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()
         && (attributes.all_event_masks & SubstructureRedirectMask);
+}
+
+bool XDriver::hasFocus(Window window) const
+{
+    Window focus = 0;
+    int revertTo;
+    XGetInputFocus(display, &focus, &revertTo);
+    while (focus && focus != PointerRoot && focus != root && focus != window) {
+        Window rootReturn, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, focus, &rootReturn, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent;
+    }
+    return focus == window;
 }
 
 void XDriver::resizeWindow(Window window, int width, int height)

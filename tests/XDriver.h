@@ -43,6 +43,8 @@ public:
     // The title that the window manager shows (_NET_WM_NAME).
     std::string title(Window window) const;
     bool hasWindowManager() const;
+    // True when the keyboard focus is on the window or inside it.
+    bool hasFocus(Window window) const;
     // Resizes the window itself, as the window system does with no manager.
     void resizeWindow(Window window, int width, int height);
     // Asks the window manager to give the window's inside this size.

@@ -67,14 +67,14 @@ static const int timeoutMs = 20000;
 void tst_EndToEnd::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("GLTRIANGLE"), "GLTRIANGLE names no program");
+    screen = std::make_unique<VirtualDisplay>(VirtualDisplay::Manager::Openbox);
+    QVERIFY2(!screen->name().empty(), "no virtual display with a window manager");
     windows = qEnvironmentVariable("GLTRIANGLE").endsWith(".exe");
     if (windows) {
         // One prefix for every case: making one takes Wine many seconds.
-        wine = std::make_unique<WinePrefix>();
+        wine = std::make_unique<WinePrefix>(screen->name());
         QVERIFY2(!wine->path().empty(), "no Wine prefix");
     }
-    screen = std::make_unique<VirtualDisplay>(VirtualDisplay::Manager::Openbox);
-    QVERIFY2(!screen->name().empty(), "no virtual display with a window manager");
     x = std::make_unique<XDriver>(screen->name());
     QVERIFY(x->isOpen());
     QVERIFY(dir.isValid());
@@ -93,9 +93,13 @@ std::string tst_EndToEnd::toolkitVariable(const std::string &name) const
 }
 
 // Starts the program, or the one a case has set up, and waits until the
-// screen shows its triangle.
+// screen shows its triangle. The pointer stays off the window, so that the
+// window never shows under it.
 bool tst_EndToEnd::start(const QStringList &arguments, int scale, Program::Output output)
 {
+    // The screen's far corner, where no window of the program reaches.
+    x->movePointer(2559, 1599);
+    x->sync();
     if (!program)
         program = std::make_unique<Program>();
     if (wine)
@@ -106,11 +110,7 @@ bool tst_EndToEnd::start(const QStringList &arguments, int scale, Program::Outpu
     std::vector<std::string> argv{qgetenv("GLTRIANGLE").toStdString()};
     for (const QString &argument : arguments)
         argv.push_back(argument.toStdString());
-    if (!program->start(argv) || !waitForTriangle(*x, program->pid(), shown, timeoutMs, scale))
-        return false;
-    // The screen's far corner, where no window of the program reaches.
-    x->movePointer(2559, 1599);
-    return x->ping(shown.id, timeoutMs);
+    return program->start(argv) && waitForTriangle(*x, program->pid(), shown, timeoutMs, scale);
 }
 
 // The first move onto the window, from off it. The toolkit's Windows code
@@ -127,6 +127,9 @@ bool tst_EndToEnd::quitAndCheck(const char *how)
     if (how == QByteArray("wm"))
         x->requestClose(shown.id);
     else {
+        // Keys go to the window once the manager has given it the focus.
+        if (!waitUntil([&] { return x->hasFocus(shown.id); }, timeoutMs))
+            return false;
         if (how == QByteArray("shift"))
             x->pressKey(XK_Shift_L);
         x->pressKey(XK_Escape);

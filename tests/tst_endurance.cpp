@@ -39,18 +39,22 @@ void tst_Endurance::initTestCase()
     QVERIFY2(!qEnvironmentVariableIsEmpty("GLTRIANGLE"), "GLTRIANGLE names no program");
     QVERIFY(dir.isValid());
     windows = qEnvironmentVariable("GLTRIANGLE").endsWith(".exe");
-    if (windows) {
-        wine = std::make_unique<WinePrefix>();
-        QVERIFY2(!wine->path().empty(), "no Wine prefix");
-    }
 }
 
 bool tst_Endurance::start(Program &program, VirtualDisplay &screen, XDriver &x)
 {
-    if (wine)
+    if (screen.name().empty())
+        return false;
+    // Each case has a display of its own, and Wine's desktop stays on the
+    // one it started on: a prefix for each.
+    if (windows) {
+        wine = std::make_unique<WinePrefix>(screen.name());
+        if (wine->path().empty())
+            return false;
         wine->prepare(program);
+    }
     program.setEnvironment("DISPLAY", screen.name());
-    return !screen.name().empty() && x.isOpen()
+    return x.isOpen()
         && program.start({qgetenv("GLTRIANGLE").toStdString()})
         && waitForTriangle(x, program.pid(), shown, timeoutMs);
 }

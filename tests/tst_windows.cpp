@@ -17,7 +17,7 @@ private:
 
 // Windows' own DLLs, which every installation has in its system folder.
 static const QStringList windowsDlls = {
-    "advapi32.dll", "bcrypt.dll",   "comctl32.dll", "comdlg32.dll", "crypt32.dll",
+    "advapi32.dll", "authz.dll",    "bcrypt.dll",   "comctl32.dll", "comdlg32.dll", "crypt32.dll",
     "d2d1.dll",     "d3d9.dll",     "d3d11.dll",    "d3d12.dll",    "dwmapi.dll",
     "dwrite.dll",   "dxgi.dll",     "gdi32.dll",    "glu32.dll",    "imm32.dll",
     "kernel32.dll", "msvcrt.dll",   "netapi32.dll", "ntdll.dll",    "ole32.dll",
