@@ -60,6 +60,7 @@ static void preferEglOnX11()
 // only passes the signal's number to the event loop through this pipe.
 static int stopPipe[2] = {-1, -1};
 static const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+static int receivedStopSignal = 0;
 
 static void onStopSignal(int sig)
 {
@@ -98,8 +99,6 @@ static void catchStopSignals()
     }
 #endif
 }
-
-static int receivedStopSignal = 0;
 
 static void closeOnStopSignal(QWidget &window)
 {

@@ -60,7 +60,7 @@ windows)
         installed=$root/build-windows/gltriangle.exe
     fi
     build_dir=$root/build-windows-tests
-    build -DGLTRIANGLE_E2E_PROGRAM="$installed"
-    ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" -L e2e
+    build -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed"
+    ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)" -L e2e
     ;;
 esac

@@ -13,16 +13,22 @@ WinePrefix::WinePrefix(const std::string &display)
     std::string name = WINEPREFIX_PARENT "/wine-XXXXXX";
     if (!mkdtemp(name.data()))
         return;
-    dir = name;
+    folder = name;
+    // Wine makes the prefix itself. Its server's socket goes in a temporary
+    // folder of the server's own, here too, so that nothing is left behind.
+    dir = folder + "/prefix";
+    std::error_code failed;
+    std::filesystem::create_directory(folder + "/tmp", failed);
     // The server stays in the foreground, as this process's child, and keeps
     // running between the starts; then the prefix gets its contents, with
     // Wine's desktop on the display.
     server.setEnvironment("WINEPREFIX", dir);
+    server.setEnvironment("TMPDIR", folder + "/tmp");
     server.setErrorFile("/dev/null");
-    if (!server.start({WINESERVER, "--foreground", "--persistent"})
+    if (failed || !server.start({WINESERVER, "--foreground", "--persistent"})
         || !run({"wineboot", "--init"}, display)) {
         server.kill();
-        std::filesystem::remove_all(dir);
+        std::filesystem::remove_all(folder, failed);
         dir.clear();
     }
 }
@@ -37,13 +43,14 @@ WinePrefix::~WinePrefix()
     waitUntil([&] { return server.hasExited(); }, 20000);
     server.kill();
     std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
+    std::filesystem::remove_all(folder, ignored);
 }
 
 void WinePrefix::prepare(Program &program) const
 {
     program.setLauncher({WINE_LOADER});
     program.setEnvironment("WINEPREFIX", dir);
+    program.setEnvironment("TMPDIR", folder + "/tmp");
     program.setEnvironment("WINEDEBUG", "fixme-all");
     // No menu entries for the user, no offer to install .NET or a browser.
     program.setEnvironment("WINEDLLOVERRIDES", "winemenubuilder.exe=d;mscoree,mshtml=");

@@ -29,6 +29,7 @@ private:
     bool run(const std::vector<std::string> &argv, const std::string &display) const;
 
     Program server;
+    std::string folder; // the prefix and Wine's temporary files
     std::string dir;
 };
 

@@ -63,6 +63,9 @@ private:
 Q_DECLARE_METATYPE(Program::Output)
 
 static const int timeoutMs = 20000;
+// Stop signals are Unix's: a Windows program has none to catch, and what Wine
+// makes of one is Wine's doing, not the program's.
+static const char noSignals[] = "no stop signals on Windows";
 
 void tst_EndToEnd::initTestCase()
 {
@@ -214,14 +217,22 @@ void tst_EndToEnd::colourDepths()
     auto deep = std::make_unique<VirtualDisplay>(VirtualDisplay::Manager::Openbox,
                                                  "2560x1600x" + std::to_string(depth));
     QVERIFY2(!deep->name().empty(), "no virtual display at that depth");
+    // Wine's desktop stays on the display it started on: a prefix of its own.
+    std::unique_ptr<WinePrefix> deepWine;
+    if (windows) {
+        deepWine = std::make_unique<WinePrefix>(deep->name());
+        QVERIFY2(!deepWine->path().empty(), "no Wine prefix");
+    }
     // The cases share start() and its members; the usual display comes back
     // at the end, whatever the outcome.
     std::swap(screen, deep);
+    std::swap(wine, deepWine);
     auto driver = std::make_unique<XDriver>(screen->name());
     std::swap(x, driver);
     const auto restore = qScopeGuard([&] {
         program.reset();
         std::swap(x, driver);
+        std::swap(wine, deepWine);
         std::swap(screen, deep);
     });
     QVERIFY(x->isOpen());
@@ -297,9 +308,8 @@ void tst_EndToEnd::clicksAndOtherKeysDoNothing()
     QVERIFY2(x->findWindow(program->pid()) == shown.id, "the window closed");
     QVERIFY(!program->hasExited());
     QVERIFY(quitAndCheck("escape"));
-    const std::vector<std::string> expected = windows
-        ? std::vector<std::string>{"12, 34"}
-        : std::vector<std::string>{"6, 6", "12, 34"};
+    const std::vector<std::string> expected
+        = windows ? std::vector<std::string>{"12, 34"} : std::vector<std::string>{"6, 6", "12, 34"};
     QVERIFY2(lines() == expected, joinLines(lines()).c_str());
 }
 
@@ -355,9 +365,8 @@ void tst_EndToEnd::scaleFactorTwo()
     x->movePointer(shown.frame.x + 24, shown.frame.y + 68);
     QVERIFY(x->ping(shown.id, timeoutMs));
     QVERIFY(quitAndCheck("escape"));
-    const std::vector<std::string> expected = windows
-        ? std::vector<std::string>{"12, 34"}
-        : std::vector<std::string>{"1, 1", "12, 34"};
+    const std::vector<std::string> expected
+        = windows ? std::vector<std::string>{"12, 34"} : std::vector<std::string>{"1, 1", "12, 34"};
     QVERIFY2(lines() == expected, joinLines(lines()).c_str());
 }
 
@@ -373,9 +382,6 @@ void tst_EndToEnd::unwritableOutput()
 {
     QFETCH(Program::Output, output);
 
-    if (windows && output == Program::Output::Closed)
-        QSKIP("A closed descriptor 1 is a Unix state: Windows starts a program with no "
-              "standard output as a null handle, not as a free descriptor");
     QVERIFY(start({}, 1, output));
     const int moves = 3000;
     QCOMPARE(sendMoves(*x, shown, moves), moves);
@@ -396,6 +402,8 @@ void tst_EndToEnd::stopSignals()
 {
     QFETCH(int, sig);
 
+    if (windows)
+        QSKIP(noSignals);
     QVERIFY(start());
     const int moves = 50;
     QCOMPARE(sendMoves(*x, shown, moves), moves);
@@ -410,6 +418,8 @@ void tst_EndToEnd::stopSignals()
 // ignored.
 void tst_EndToEnd::ignoredInterrupt()
 {
+    if (windows)
+        QSKIP(noSignals);
     program = std::make_unique<Program>();
     program->ignoreSignal(SIGINT);
     QVERIFY(start());

@@ -54,8 +54,7 @@ bool tst_Endurance::start(Program &program, VirtualDisplay &screen, XDriver &x)
         wine->prepare(program);
     }
     program.setEnvironment("DISPLAY", screen.name());
-    return x.isOpen()
-        && program.start({qgetenv("GLTRIANGLE").toStdString()})
+    return x.isOpen() && program.start({qgetenv("GLTRIANGLE").toStdString()})
         && waitForTriangle(x, program.pid(), shown, timeoutMs);
 }
 
@@ -116,8 +115,7 @@ void tst_Endurance::soak()
     QCOMPARE(WEXITSTATUS(program.status()), 0);
     std::vector<std::string> lines;
     // The C runtime's text mode ends lines in CRLF on Windows.
-    QVERIFY2(readPointerLines(output, lines, windows ? "\r\n" : "\n"),
-             "a line is not \"x, y\"");
+    QVERIFY2(readPointerLines(output, lines, windows ? "\r\n" : "\n"), "a line is not \"x, y\"");
     QVERIFY(lines.size() >= size_t(moves / 10));
     QVERIFY(lines.size() <= size_t(moves));
 }
@@ -140,9 +138,6 @@ void tst_Endurance::idle()
 
 void tst_Endurance::serverKilled()
 {
-    if (windows)
-        QSKIP("Windows has no X server to lose: under Wine it is Wine's display driver, not "
-              "the toolkit, that sees the server go");
     VirtualDisplay screen(VirtualDisplay::Manager::None);
     Program program;
     const QString errors = dir.filePath("stderr.txt");
@@ -160,7 +155,11 @@ void tst_Endurance::serverKilled()
     QFile file(errors);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray said = file.readAll();
-    QVERIFY2(said.contains("X11 connection") || said.contains("X server"), said.constData());
+    // A Windows program's display connection is Wine's, which says so in
+    // Xlib's words.
+    const bool explained = windows ? said.contains("X connection")
+                                   : said.contains("X11 connection") || said.contains("X server");
+    QVERIFY2(explained, said.constData());
     // Under the sanitizers the status is no witness here: it is not 0 anyway.
     QVERIFY2(!said.contains("Sanitizer") && !said.contains("runtime error"), said.constData());
 }

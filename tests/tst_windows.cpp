@@ -16,14 +16,13 @@ private:
 };
 
 // Windows' own DLLs, which every installation has in its system folder.
-static const QStringList windowsDlls = {
-    "advapi32.dll", "authz.dll",    "bcrypt.dll",   "comctl32.dll", "comdlg32.dll", "crypt32.dll",
-    "d2d1.dll",     "d3d9.dll",     "d3d11.dll",    "d3d12.dll",    "dwmapi.dll",
-    "dwrite.dll",   "dxgi.dll",     "gdi32.dll",    "glu32.dll",    "imm32.dll",
-    "kernel32.dll", "msvcrt.dll",   "netapi32.dll", "ntdll.dll",    "ole32.dll",
-    "oleaut32.dll", "opengl32.dll", "rpcrt4.dll",   "setupapi.dll", "shcore.dll",
-    "shell32.dll",  "shlwapi.dll",  "user32.dll",   "userenv.dll",  "uxtheme.dll",
-    "version.dll",  "winmm.dll",    "ws2_32.dll",   "wtsapi32.dll"};
+static const QStringList windowsDlls
+    = {"advapi32.dll", "authz.dll",   "bcrypt.dll",  "comctl32.dll", "comdlg32.dll", "crypt32.dll",
+       "d2d1.dll",     "d3d9.dll",    "d3d11.dll",   "d3d12.dll",    "dwmapi.dll",   "dwrite.dll",
+       "dxgi.dll",     "gdi32.dll",   "glu32.dll",   "imm32.dll",    "kernel32.dll", "msvcrt.dll",
+       "netapi32.dll", "ntdll.dll",   "ole32.dll",   "oleaut32.dll", "opengl32.dll", "rpcrt4.dll",
+       "setupapi.dll", "shcore.dll",  "shell32.dll", "shlwapi.dll",  "user32.dll",   "userenv.dll",
+       "uxtheme.dll",  "version.dll", "winmm.dll",   "ws2_32.dll",   "wtsapi32.dll"};
 
 void tst_WindowsProgram::initTestCase()
 {
@@ -47,8 +46,7 @@ void tst_WindowsProgram::isGuiProgram()
 
 void tst_WindowsProgram::importsOnlyWindowsOwnDlls()
 {
-    const QRegularExpression dllName("^\\s*DLL Name: (\\S+)$",
-                                     QRegularExpression::MultilineOption);
+    const QRegularExpression dllName("^\\s*DLL Name: (\\S+)$", QRegularExpression::MultilineOption);
     QStringList imported;
     for (QRegularExpressionMatchIterator it = dllName.globalMatch(headers); it.hasNext();)
         imported << it.next().captured(1).toLower();
