@@ -147,8 +147,19 @@ if [ -z "$qt_prefix" ]; then
 fi
 [ -z "$toolkit_only" ] || exit 0
 
+# CMake keeps the first toolchain a build folder was made with: one made
+# against another toolkit starts afresh.
+qt_toolchain=$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake
+if [ ! -f "$qt_toolchain" ]; then
+    echo "No Qt 6 for Windows in $qt_prefix: $qt_toolchain is missing." >&2
+    exit 1
+fi
+if [ -f "$build_dir/CMakeCache.txt" ] &&
+    ! grep -qx "CMAKE_TOOLCHAIN_FILE:[A-Z]*=$qt_toolchain" "$build_dir/CMakeCache.txt"; then
+    rm -rf "$build_dir"
+fi
 cmake -B "$build_dir" -S "$root" -DBUILD_TESTING=OFF \
-    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_EXE_LINKER_FLAGS="-static -s"
 cmake --build "$build_dir" --parallel "$(nproc)"
 ls -l "$build_dir/gltriangle.exe"
