@@ -14,11 +14,13 @@ WinePrefix::WinePrefix(const std::string &display)
     if (!mkdtemp(name.data()))
         return;
     folder = name;
-    // Wine makes the prefix itself. Its server's socket goes in a temporary
-    // folder of the server's own, here too, so that nothing is left behind.
+    // The prefix, which the server needs to exist before it starts, and a
+    // temporary folder for the server's socket, so that nothing is left
+    // behind.
     dir = folder + "/prefix";
     std::error_code failed;
-    std::filesystem::create_directory(folder + "/tmp", failed);
+    if (std::filesystem::create_directory(dir, failed))
+        std::filesystem::create_directory(folder + "/tmp", failed);
     // The server stays in the foreground, as this process's child, and keeps
     // running between the starts; then the prefix gets its contents, with
     // Wine's desktop on the display.
@@ -26,7 +28,7 @@ WinePrefix::WinePrefix(const std::string &display)
     server.setEnvironment("TMPDIR", folder + "/tmp");
     server.setErrorFile("/dev/null");
     if (failed || !server.start({WINESERVER, "--foreground", "--persistent"})
-        || !run({"wineboot", "--init"}, display)) {
+        || !run({"wineboot", "--init"}, display) || server.hasExited()) {
         server.kill();
         std::filesystem::remove_all(folder, failed);
         dir.clear();

@@ -125,8 +125,33 @@ void tst_Endurance::idle()
     VirtualDisplay screen(VirtualDisplay::Manager::Openbox);
     XDriver x(screen.name());
     Program program;
+    if (windows) {
+        // Wine follows a pointer over a window by looking where it is every
+        // 400 ms, in the program's own thread, which Windows does without
+        // waking the program: the pointer stays off the window.
+        x.movePointer(2559, 1599);
+        x.sync();
+    }
     QVERIFY(start(program, screen, x));
     QVERIFY(x.settle(shown.id, timeoutMs));
+    if (windows) {
+        // Wine answers the manager's pings itself, while the program may
+        // still be at the work that came before them: there the start is
+        // over once a second goes by with no CPU time.
+        long last = program.cpuTicks();
+        QElapsedTimer quiet;
+        quiet.start();
+        QVERIFY(waitUntil(
+            [&] {
+                const long now = program.cpuTicks();
+                if (now != last) {
+                    last = now;
+                    quiet.restart();
+                }
+                return quiet.elapsed() >= 1000;
+            },
+            timeoutMs));
+    }
 
     const long before = program.cpuTicks();
     // Nothing happens for five seconds: no event, so no work.

@@ -1,7 +1,8 @@
 #include <QtTest>
 
 // The Windows build as a user downloads it: one program of the Windows GUI
-// subsystem that needs no DLL beside it, only those that come with Windows.
+// subsystem that needs no DLL beside it, only those that come with Windows,
+// with its icon and its details for Explorer.
 class tst_WindowsProgram : public QObject
 {
     Q_OBJECT
@@ -10,6 +11,7 @@ private slots:
     void initTestCase();
     void isGuiProgram();
     void importsOnlyWindowsOwnDlls();
+    void carriesIconAndDetails();
 
 private:
     QString headers;
@@ -56,6 +58,20 @@ void tst_WindowsProgram::importsOnlyWindowsOwnDlls()
         QVERIFY2(windowsDlls.contains(dll) || dll.startsWith("api-ms-win-"),
                  qPrintable(dll + " does not come with Windows"));
     }
+}
+
+void tst_WindowsProgram::carriesIconAndDetails()
+{
+    // The resource types, at the top of the resource tree.
+    const QRegularExpression typeEntry("^[0-9a-f]+   Entry: ID: 0x([0-9a-f]+),",
+                                       QRegularExpression::MultilineOption);
+    QStringList types;
+    for (QRegularExpressionMatchIterator it = typeEntry.globalMatch(headers); it.hasNext();)
+        types << it.next().captured(1);
+    QVERIFY2(types.contains("00000e"), "no icon"); // RT_GROUP_ICON
+    QVERIFY2(types.contains("000010"), "no version details"); // RT_VERSION
+    // The name under which the toolkit finds the icon for its windows.
+    QVERIFY2(headers.contains(": IDI_ICON1, Value:"), "the icon is not IDI_ICON1");
 }
 
 QTEST_GUILESS_MAIN(tst_WindowsProgram)
