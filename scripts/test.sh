@@ -9,6 +9,7 @@
 #        scripts/test.sh --windows [EXE] the end-to-end tests against the
 #                                        Windows build under Wine; without
 #                                        EXE, scripts/windows.sh builds it
+#        scripts/test.sh --windows-i686 [EXE]   the same for 32-bit Windows
 set -eu
 qt=6
 mode=all
@@ -19,8 +20,10 @@ case "${1:-}" in
     mode=installed
     installed=$2
     ;;
---windows)
+--windows | --windows-i686)
     mode=windows
+    windows_arch=x86_64
+    [ "$1" = --windows ] || windows_arch=i686
     installed=${2:-}
     ;;
 esac
@@ -54,13 +57,30 @@ installed)
     ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)" -L e2e
     ;;
 windows)
-    install_missing wine64 binutils-mingw-w64-x86-64
-    if [ -z "$installed" ]; then
-        "$root/scripts/windows.sh"
-        installed=$root/build-windows/gltriangle.exe
+    if [ "$windows_arch" = i686 ]; then
+        # Debian's 32-bit Wine is a package of the i386 architecture.
+        if ! dpkg --print-foreign-architectures | grep -qx i386; then
+            echo "Adding the i386 architecture, for Debian's 32-bit Wine"
+            sudo=
+            [ "$(id -u)" -eq 0 ] || sudo=sudo
+            $sudo dpkg --add-architecture i386
+        fi
+        install_missing wine64 wine32 binutils-mingw-w64-i686
+        windows_options=--i686
+        suffix=-i686
+    else
+        install_missing wine64 binutils-mingw-w64-x86-64
+        windows_options=
+        suffix=
     fi
-    build_dir=$root/build-windows-tests
-    build -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed"
+    if [ -z "$installed" ]; then
+        # shellcheck disable=SC2086 # no word for 64-bit
+        "$root/scripts/windows.sh" $windows_options
+        installed=$root/build-windows$suffix/gltriangle.exe
+    fi
+    build_dir=$root/build-windows$suffix-tests
+    build -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed" \
+        -DGLTRIANGLE_WINDOWS_ARCH="$windows_arch"
     ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)" -L e2e
     ;;
 esac

@@ -4,7 +4,8 @@
 # DLL beside it. The toolkit is cross-built once from Debian's own qt6-base
 # source into a cache, which is reused while the toolkit's source version, its
 # configure line and the compiler stay the same.
-# Usage: scripts/windows.sh [--toolkit-only] [--qt-prefix DIR] [--jobs N]
+# Usage: scripts/windows.sh [--i686] [--toolkit-only] [--qt-prefix DIR] [--jobs N]
+#   --i686            for 32-bit Windows instead: build-windows-i686/gltriangle.exe
 #   --qt-prefix DIR   use a toolkit already built for Windows (static, Qt 6)
 #                     instead of the cache; also GLTRIANGLE_WINDOWS_QT=DIR
 #   --toolkit-only    build (or find) the cached toolkit and stop
@@ -17,8 +18,10 @@ qt=6
 qt_prefix=${GLTRIANGLE_WINDOWS_QT:-}
 toolkit_only=
 jobs=${JOBS:-$(nproc)}
+arch=x86_64
 while [ $# -gt 0 ]; do
     case $1 in
+    --i686) arch=i686 ;;
     --qt-prefix)
         qt_prefix=$2
         shift
@@ -36,8 +39,16 @@ while [ $# -gt 0 ]; do
     shift
 done
 
-toolchain=$root/scripts/mingw-w64-x86_64.cmake
-build_dir=$root/build-windows
+# Debian spells x86_64 x86-64 in its mingw-w64 package names.
+if [ "$arch" = i686 ]; then
+    package_arch=i686
+    build_dir=$root/build-windows-i686
+else
+    package_arch=x86-64
+    build_dir=$root/build-windows
+fi
+triplet=$arch-w64-mingw32
+toolchain=$root/scripts/mingw-w64-$arch.cmake
 
 # Only what the program needs: Core, Gui, Widgets, OpenGL, OpenGLWidgets and
 # the windows platform plugin, linked statically. The host's own 6.4.2 tools
@@ -60,8 +71,9 @@ toolkit_inputs() {
     echo "configure $qt_configure" | tr '\n' ' '
     echo
     echo "toolchain $(sha256sum <"$toolchain" | cut -d' ' -f1)"
-    echo "compiler $(x86_64-w64-mingw32-g++-posix --version | head -n 1)" \
-        "$(dpkg-query -W -f='${Package} ${Version} ' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)"
+    echo "compiler $("$triplet-g++-posix" --version | head -n 1)" \
+        "$(dpkg-query -W -f='${Package} ${Version} ' "g++-mingw-w64-$package_arch-posix" \
+            "mingw-w64-$package_arch-dev")"
 }
 
 # Writes deb-src twins of the system's own Debian entries into $1, apart from
@@ -114,7 +126,8 @@ cleanup() {
     [ -z "${work:-}" ] || rm -rf "$work"
 }
 
-install_missing cmake ninja-build make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+install_missing cmake ninja-build make "g++-mingw-w64-$package_arch-posix" \
+    "binutils-mingw-w64-$package_arch" \
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev dpkg-dev xz-utils perl
 
 if [ -z "$qt_prefix" ]; then
@@ -124,7 +137,7 @@ if [ -z "$qt_prefix" ]; then
     mkdir -p "$cache" 2>/dev/null || true
     [ -w "$cache" ] || cache=${XDG_CACHE_HOME:-$HOME/.cache}/gltriangle
     mkdir -p "$cache"
-    cached=$cache/qt6-base-$source_version-mingw-w64-x86_64-$key
+    cached=$cache/qt6-base-$source_version-mingw-w64-$arch-$key
     if [ ! -d "$cached" ]; then
         # One build at a time; a run that waited may find it done.
         exec 9>"$cache/.lock"

@@ -65,6 +65,7 @@ bool WinePrefix::run(const std::vector<std::string> &argv, const std::string &di
 {
     Program command;
     prepare(command);
+    command.setLauncher({WINE_SETUP_LOADER});
     command.setEnvironment("DISPLAY", display);
     command.setErrorFile("/dev/null");
     return command.start(argv) && waitUntil([&] { return command.hasExited(); }, 120000)

@@ -39,8 +39,10 @@ void tst_WindowsProgram::initTestCase()
 
 void tst_WindowsProgram::isGuiProgram()
 {
+    // PE32+ for 64-bit Windows, PE32 for 32-bit.
+    const QString expected = qEnvironmentVariable("WINDOWS_ARCH") == "i686" ? "010b" : "020b";
     const QRegularExpression magic("^Magic\\s+(\\S+)", QRegularExpression::MultilineOption);
-    QCOMPARE(magic.match(headers).captured(1), QString("020b")); // PE32+: 64-bit
+    QCOMPARE(magic.match(headers).captured(1), expected);
     const QRegularExpression subsystem("^Subsystem\\s+\\S+\\s+\\((.*)\\)$",
                                        QRegularExpression::MultilineOption);
     QCOMPARE(subsystem.match(headers).captured(1), QString("Windows GUI"));
