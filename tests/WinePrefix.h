@@ -23,11 +23,11 @@ public:
     const std::string &path() const { return dir; }
     // Sets program up to start a Windows program through Wine in this prefix.
     void prepare(Program &program) const;
-
-private:
-    // Runs one of Wine's own programs in this prefix and waits for its end.
+    // Runs one of Wine's own programs, such as taskkill, in this prefix on
+    // display, and waits for it; true when it ends with status 0.
     bool run(const std::vector<std::string> &argv, const std::string &display) const;
 
+private:
     Program server;
     std::string folder; // the prefix and Wine's temporary files
     std::string dir;

@@ -63,9 +63,6 @@ private:
 Q_DECLARE_METATYPE(Program::Output)
 
 static const int timeoutMs = 20000;
-// Stop signals are Unix's: a Windows program has none to catch, and what Wine
-// makes of one is Wine's doing, not the program's.
-static const char noSignals[] = "no stop signals on Windows";
 
 void tst_EndToEnd::initTestCase()
 {
@@ -391,22 +388,36 @@ void tst_EndToEnd::unwritableOutput()
 void tst_EndToEnd::stopSignals_data()
 {
     QTest::addColumn<int>("sig");
+    if (windows) {
+        // Windows stops a program from outside with taskkill, which, without
+        // /F, asks its window to close.
+        QTest::newRow("taskkill") << 0;
+        return;
+    }
     QTest::newRow("Ctrl+C (SIGINT)") << int(SIGINT);
     QTest::newRow("kill (SIGTERM)") << int(SIGTERM);
     QTest::newRow("terminal closed (SIGHUP)") << int(SIGHUP);
 }
 
 // Stopped by a signal, the program ends as that signal ends a process, with
-// every line it printed in the output.
+// every line it printed in the output; stopped by taskkill, as its window's
+// close does.
 void tst_EndToEnd::stopSignals()
 {
     QFETCH(int, sig);
 
-    if (windows)
-        QSKIP(noSignals);
     QVERIFY(start());
     const int moves = 50;
     QCOMPARE(sendMoves(*x, shown, moves), moves);
+    if (windows) {
+        const QString name = QFileInfo(qEnvironmentVariable("GLTRIANGLE")).fileName();
+        QVERIFY(wine->run({"taskkill", "/IM", name.toStdString()}, screen->name()));
+        QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs)
+                && WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0);
+        // The first move enters the window, which prints nothing on Windows.
+        QCOMPARE(int(lines().size()), moves - 1);
+        return;
+    }
     program->sendSignal(sig);
     QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
     QVERIFY2(WIFSIGNALED(program->status()) && WTERMSIG(program->status()) == sig,
@@ -418,8 +429,10 @@ void tst_EndToEnd::stopSignals()
 // ignored.
 void tst_EndToEnd::ignoredInterrupt()
 {
+    // Signals are Unix's: a Windows program has none to catch or ignore, and
+    // what Wine makes of one is Wine's doing, not the program's.
     if (windows)
-        QSKIP(noSignals);
+        QSKIP("no signals on Windows");
     program = std::make_unique<Program>();
     program->ignoreSignal(SIGINT);
     QVERIFY(start());
