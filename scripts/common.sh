@@ -12,12 +12,14 @@ else
     build_dir=$root/build
 fi
 
-# Prints the names that installed packages answer to: their own and those
-# they provide (on Debian 13, qt6-base-dev provides libqt6opengl6-dev).
+# Prints the names that installed packages answer to: their own, also with
+# their architecture (libgl1:i386), and those they provide (on Debian 13,
+# qt6-base-dev provides libqt6opengl6-dev).
 installed_names() {
-    dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null |
+    dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}|${Architecture}\n' 2>/dev/null |
         awk -F'|' '$1 ~ /^.i/ {
             print $2
+            print $2 ":" $4
             n = split($3, provided, ",")
             for (i = 1; i <= n; i++) {
                 sub(/^ */, "", provided[i])

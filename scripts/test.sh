@@ -65,7 +65,11 @@ windows)
             [ "$(id -u)" -eq 0 ] || sudo=sudo
             $sudo dpkg --add-architecture i386
         fi
-        install_missing wine64 wine32 binutils-mingw-w64-i686
+        # A 32-bit program draws through 32-bit Mesa, and Wine's display
+        # driver loads the same X libraries as for 64-bit.
+        install_missing wine64 wine32 libgl1:i386 libgl1-mesa-dri:i386 libxcomposite1:i386 \
+            libxcursor1:i386 libxi6:i386 libxrandr2:i386 libxinerama1:i386 libxrender1:i386 \
+            binutils-mingw-w64-i686
         windows_options=--i686
         suffix=-i686
     else
