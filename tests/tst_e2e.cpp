@@ -46,6 +46,7 @@ private:
                Program::Output output = Program::Output::File);
     bool resizeAndCheck(const QSize &size, std::string &mismatch);
     void enterWindow(int x, int y);
+    bool movesTaken(int lineCount) const;
     bool quitAndCheck(const char *how);
     std::vector<std::string> lines() const;
     std::string toolkitVariable(const std::string &name) const;
@@ -119,6 +120,15 @@ void tst_EndToEnd::enterWindow(int atX, int atY)
 {
     x->movePointer(shown.frame.x + atX, shown.frame.y + atY);
     QVERIFY(x->ping(shown.id, timeoutMs));
+}
+
+// On X11 the answer to a ping means that the program has taken every move
+// sent before it. Wine answers pings itself, ahead of the program, and on
+// Windows a close from outside goes before moves still queued; but there
+// each line reaches the file as it is printed, so the file tells.
+bool tst_EndToEnd::movesTaken(int lineCount) const
+{
+    return !windows || waitUntil([&] { return int(lines().size()) >= lineCount; }, timeoutMs);
 }
 
 // Escape, then the exit status that every way out must give.
@@ -325,9 +335,11 @@ void tst_EndToEnd::quits()
     QVERIFY(start());
     const int moves = 200;
     QCOMPARE(sendMoves(*x, shown, moves), moves);
-    QVERIFY(quitAndCheck(how.constData()));
     // The first move enters the window, which prints nothing on Windows.
-    QCOMPARE(int(lines().size()), windows ? moves - 1 : moves);
+    const int printed = windows ? moves - 1 : moves;
+    QVERIFY(movesTaken(printed));
+    QVERIFY(quitAndCheck(how.constData()));
+    QCOMPARE(int(lines().size()), printed);
 }
 
 void tst_EndToEnd::toolkitOptions_data()
@@ -410,11 +422,12 @@ void tst_EndToEnd::stopSignals()
     const int moves = 50;
     QCOMPARE(sendMoves(*x, shown, moves), moves);
     if (windows) {
+        // The first move enters the window, which prints nothing on Windows.
+        QVERIFY(movesTaken(moves - 1));
         const QString name = QFileInfo(qEnvironmentVariable("GLTRIANGLE")).fileName();
         QVERIFY(wine->run({"taskkill", "/IM", name.toStdString()}, screen->name()));
         QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs)
                 && WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0);
-        // The first move enters the window, which prints nothing on Windows.
         QCOMPARE(int(lines().size()), moves - 1);
         return;
     }
