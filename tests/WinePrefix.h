@@ -23,7 +23,7 @@ public:
     const std::string &path() const { return dir; }
     // Sets program up to start a Windows program through Wine in this prefix.
     void prepare(Program &program) const;
-    // Runs one of Wine's own programs, such as taskkill, in this prefix on
+    // Runs one of Wine's own programs, such as wineboot, in this prefix on
     // display, and waits for it; true when it ends with status 0.
     bool run(const std::vector<std::string> &argv, const std::string &display) const;
 

@@ -400,37 +400,24 @@ void tst_EndToEnd::unwritableOutput()
 void tst_EndToEnd::stopSignals_data()
 {
     QTest::addColumn<int>("sig");
-    if (windows) {
-        // Windows stops a program from outside with taskkill, which, without
-        // /F, asks its window to close.
-        QTest::newRow("taskkill") << 0;
-        return;
-    }
     QTest::newRow("Ctrl+C (SIGINT)") << int(SIGINT);
     QTest::newRow("kill (SIGTERM)") << int(SIGTERM);
     QTest::newRow("terminal closed (SIGHUP)") << int(SIGHUP);
 }
 
 // Stopped by a signal, the program ends as that signal ends a process, with
-// every line it printed in the output; stopped by taskkill, as its window's
-// close does.
+// every line it printed in the output.
 void tst_EndToEnd::stopSignals()
 {
     QFETCH(int, sig);
 
+    // Signals are Unix's; a close from outside is the window's close, which
+    // quits() covers.
+    if (windows)
+        QSKIP("no signals on Windows");
     QVERIFY(start());
     const int moves = 50;
     QCOMPARE(sendMoves(*x, shown, moves), moves);
-    if (windows) {
-        // The first move enters the window, which prints nothing on Windows.
-        QVERIFY(movesTaken(moves - 1));
-        const QString name = QFileInfo(qEnvironmentVariable("GLTRIANGLE")).fileName();
-        QVERIFY(wine->run({"taskkill", "/IM", name.toStdString()}, screen->name()));
-        QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs)
-                && WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0);
-        QCOMPARE(int(lines().size()), moves - 1);
-        return;
-    }
     program->sendSignal(sig);
     QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
     QVERIFY2(WIFSIGNALED(program->status()) && WTERMSIG(program->status()) == sig,
