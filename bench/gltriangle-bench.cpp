@@ -1,13 +1,21 @@
-// Measures gltriangle against its peers on a virtual display, run by run and
-// program by program in turn, and writes the medians and their ratios to the
-// first program, the floor. Every program runs with a private session bus, as
-// on a desktop, and again without one unless --bus-only is given.
+// Measures gltriangle against its peers on a virtual X display, run by run
+// and program by program in turn, and writes the medians and their ratios to
+// the first program, the floor. Every program runs with a private session
+// bus, as on a desktop, and again without one unless --bus-only is given.
+// The programs named after --wayland are measured the same way on a headless
+// sway, with a session bus, in a table of their own whose ratios are to the
+// first of them.
 //
 // gltriangle-bench [--runs N] [--bus-only] --out DIR NAME=PROGRAM...
+//                  [--wayland NAME=PROGRAM...]
+// A PROGRAM may start with VARIABLE=VALUE words for its environment.
 
 #include "Program.h"
 #include "VirtualDisplay.h"
 #include "XDriver.h"
+#ifdef GLTRIANGLE_BENCH_WAYLAND
+#include "SwayDisplay.h"
+#endif
 
 #include <X11/keysym.h>
 
@@ -18,11 +26,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,8 +46,26 @@ using Clock = std::chrono::steady_clock;
 
 struct Peer
 {
-    std::string name, path;
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string path;
 };
+
+// NAME=[VARIABLE=VALUE ...] PROGRAM
+Peer parsePeer(const std::string &argument)
+{
+    const size_t equals = argument.find('=');
+    Peer peer{argument.substr(0, equals), {}, std::string()};
+    std::istringstream words(argument.substr(equals + 1));
+    for (std::string word; words >> word;) {
+        const size_t assign = word.find('=');
+        if (assign != std::string::npos && word.find('/') > assign)
+            peer.environment.emplace_back(word.substr(0, assign), word.substr(assign + 1));
+        else
+            peer.path = word;
+    }
+    return peer;
+}
 
 // A desktop has a session bus; a bare virtual display has none.
 struct Setup
@@ -81,42 +111,227 @@ size_t countLines(const std::string &path)
         std::count(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>(), '\n'));
 }
 
-// One run of one program; false with a message when it misbehaved.
-bool measure(XDriver &x, const std::string &display, const std::string &busAddress,
-             const Peer &peer, const std::string &output, double (&figures)[FigureCount])
+// The triangle's middle and a point that is red only once the window is 600
+// high again, in the window's own coordinates.
+const int middleX = 100, middleY = 600 - 1 - 100, lastFrameX = 480;
+
+// What the benchmark needs of a display: programs started on it, their
+// windows' pixels, and the user's pointer, keys and resizing.
+class Desktop
 {
-    // The triangle's middle and a point that is red only once the window is
-    // 600 high again, in the window at the screen's top-left.
-    const int middleX = 100, middleY = 600 - 1 - 100, lastFrameX = 480;
-    if (x.pixel(middleX, middleY) == 0xff0000) {
+public:
+    virtual ~Desktop() = default;
+    virtual std::string name() const = 0;
+    // False with a message when something of an earlier program is left.
+    virtual bool isClear() = 0;
+    virtual bool start(Program &program, const Peer &peer) = 0;
+    // Whether the program's window shows the triangle at window's x, y with the
+    // window 600 high.
+    virtual bool showsRed(const Program &program, int x, int y) = 0;
+    // When the screen first showed what showsRed last found, if it knows
+    // better than the time of the call.
+    virtual std::optional<Clock::time_point> shownSince() const { return std::nullopt; }
+    virtual bool findWindow(const Program &program) = 0;
+    // The pointer to window's x, y, as a user moves it; sync when the display
+    // has a way to wait until the program was sent it.
+    virtual void movePointer(int x, int y) = 0;
+    // False when the program's window did not take the size.
+    virtual bool resize(const Program &program, int width, int height) = 0;
+    virtual void pressEscape() = 0;
+    // After the program has ended.
+    virtual bool waitUntilGone(const Program &program) = 0;
+};
+
+// A virtual X display without a window manager; the window is at its top-left.
+class XDesktop : public Desktop
+{
+public:
+    XDesktop(XDriver &driver, const std::string &display)
+        : x(driver)
+        , display(display)
+    {
+    }
+    std::string name() const override { return display; }
+    bool isClear() override { return x.pixel(middleX, middleY) != 0xff0000; }
+    bool start(Program &program, const Peer &peer) override
+    {
+        x.focusFollowsPointer();
+        program.setEnvironment("DISPLAY", display);
+        for (const auto &variable : peer.environment)
+            program.setEnvironment(variable.first, variable.second);
+        return program.start({peer.path});
+    }
+    bool showsRed(const Program &, int px, int py) override
+    {
+        return x.pixel(px, py) == 0xff0000;
+    }
+    // Not every peer names its pid on its window; it is the one at the top-left.
+    bool findWindow(const Program &) override
+    {
+        window = x.windowAt(middleX, middleY);
+        return window != 0;
+    }
+    void movePointer(int px, int py) override
+    {
+        x.movePointer(px, py);
+        x.sync();
+    }
+    bool resize(const Program &, int width, int height) override
+    {
+        x.resizeWindow(window, width, height);
+        return true;
+    }
+    void pressEscape() override
+    {
+        x.pressKey(XK_Escape);
+        x.releaseKey(XK_Escape);
+    }
+    bool waitUntilGone(const Program &) override
+    {
+        return waitUntil([&] { return isClear(); }, 5000);
+    }
+
+private:
+    XDriver &x;
+    std::string display;
+    XDriver::Window window = 0;
+};
+
+#ifdef GLTRIANGLE_BENCH_WAYLAND
+// A headless sway; clients run natively on Wayland (Qt's platform "wayland"),
+// where the compositor places the window, and input comes through wayvnc's
+// virtual pointer and keyboard.
+class WaylandDesktop : public Desktop
+{
+public:
+    explicit WaylandDesktop(SwayDisplay &sway)
+        : sway(sway)
+    {
+    }
+    std::string name() const override { return "headless sway"; }
+    bool isClear() override { return true; }
+    bool start(Program &program, const Peer &peer) override
+    {
+        frame = {};
+        wanted = {};
+        shownAt.reset();
+        const std::vector<std::string> argv = sway.client(program, "wayland", {peer.path});
+        program.setEnvironment("XDG_SESSION_TYPE", "wayland");
+        for (const auto &variable : peer.environment)
+            program.setEnvironment(variable.first, variable.second);
+        return program.start(argv);
+    }
+    // A capture takes tens of milliseconds, the compositor's tree a fraction of
+    // one: the time taken is when the compositor first shows the window at
+    // 600 high, which it does with the window's first frame of that size; the
+    // triangle in it is then checked.
+    bool showsRed(const Program &program, int px, int py) override
+    {
+        frame = sway.window(program.pid());
+        if (frame.width <= 0 || frame.height != 600) {
+            // A frame the program had under way for an earlier size, committed
+            // after the last, takes the compositor back to that size.
+            if (frame.width > 0 && wanted.width && millisecondsSince(wantedAt) > 250) {
+                sway.resize(program.pid(), wanted.width, wanted.height);
+                wantedAt = Clock::now();
+            }
+            return false;
+        }
+        if (!shownAt)
+            shownAt = Clock::now();
+        const std::vector<uint32_t> pixel = sway.capture({frame.x + px, frame.y + py, 1, 1});
+        if (pixel.size() == 1 && pixel[0] == 0xff0000)
+            return true;
+        // Not this frame; a later one.
+        shownAt.reset();
+        return false;
+    }
+    std::optional<Clock::time_point> shownSince() const override { return shownAt; }
+    bool findWindow(const Program &program) override
+    {
+        frame = sway.window(program.pid());
+        return frame.width > 0;
+    }
+    // VNC has no round trip to wait for; a short pause instead lets wayvnc
+    // keep up, as a real pointer's events come spaced out.
+    void movePointer(int px, int py) override
+    {
+        sway.input().movePointer(frame.x + px, frame.y + py);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    // Each size waits until the compositor has applied it, that is until the
+    // program has taken it and committed a frame of that size: sent in a
+    // burst, sway ends at a size sent before the last. Now and then a size is
+    // not applied, or undone; it is sent again after 250 ms, which the figure
+    // keeps.
+    bool resize(const Program &program, int width, int height) override
+    {
+        shownAt.reset();
+        wanted = {0, 0, width, height};
+        const Clock::time_point sent = Clock::now();
+        for (int tries = 1; tries <= 8; ++tries) {
+            sway.resize(program.pid(), width, height);
+            wantedAt = Clock::now();
+            do {
+                frame = sway.window(program.pid());
+                if (frame.width == width && frame.height == height)
+                    return true;
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            } while (millisecondsSince(sent) < 250 * tries);
+        }
+        return false;
+    }
+    void pressEscape() override
+    {
+        sway.input().pressKey(XK_Escape);
+        sway.input().releaseKey(XK_Escape);
+    }
+    bool waitUntilGone(const Program &program) override
+    {
+        return waitUntil([&] { return sway.window(program.pid()).width <= 0; }, 5000);
+    }
+
+private:
+    SwayDisplay &sway;
+    SwayDisplay::Rect frame = {};
+    std::optional<Clock::time_point> shownAt;
+    SwayDisplay::Rect wanted = {};
+    Clock::time_point wantedAt;
+};
+#endif
+
+// One run of one program; false with a message when it misbehaved.
+bool measure(Desktop &desktop, const std::string &busAddress, const Peer &peer,
+             const std::string &output, double (&figures)[FigureCount])
+{
+    if (!desktop.isClear()) {
         std::fprintf(stderr, "%s: the screen is not clear\n", peer.name.c_str());
         return false;
     }
 
-    x.focusFollowsPointer();
     Program program;
-    program.setEnvironment("DISPLAY", display);
     if (busAddress.empty())
         program.unsetEnvironment("DBUS_SESSION_BUS_ADDRESS");
     else
         program.setEnvironment("DBUS_SESSION_BUS_ADDRESS", busAddress);
     program.setOutput(Program::Output::File, output);
     const Clock::time_point started = Clock::now();
-    if (!program.start({peer.path}))
+    if (!desktop.start(program, peer))
         return false;
-    while (x.pixel(middleX, middleY) != 0xff0000) {
+    while (!desktop.showsRed(program, middleX, middleY)) {
         if (program.hasExited() || millisecondsSince(started) > 20000) {
-            std::fprintf(stderr, "%s: no triangle at the screen's top-left\n", peer.name.c_str());
+            std::fprintf(stderr, "%s: no triangle on %s\n", peer.name.c_str(),
+                         desktop.name().c_str());
             return false;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    figures[StartUp] = millisecondsSince(started);
+    figures[StartUp] = std::chrono::duration<double, std::milli>(
+                           desktop.shownSince().value_or(Clock::now()) - started)
+                           .count();
     figures[Memory] = double(program.residentKiB()) / 1024;
-    // Not every peer names its pid on its window; it is the one at the top-left.
-    const XDriver::Window window = x.windowAt(middleX, middleY);
-    if (!window) {
-        std::fprintf(stderr, "%s: no window at the top-left\n", peer.name.c_str());
+    if (!desktop.findWindow(program)) {
+        std::fprintf(stderr, "%s: no window found\n", peer.name.c_str());
         return false;
     }
 
@@ -126,32 +341,33 @@ bool measure(XDriver &x, const std::string &display, const std::string &busAddre
     figures[Idle] = double(program.cpuTicks() - idleFrom) * tickMs;
 
     const long pointerFrom = program.cpuTicks();
-    for (int i = 0; i < moves; ++i) {
-        x.movePointer(10 + i % 700, 10 + i * 7 % 500);
-        x.sync();
-    }
+    for (int i = 0; i < moves; ++i)
+        desktop.movePointer(10 + i % 700, 10 + i * 7 % 500);
     waitForQuiet(program);
     const double pointerMs = double(program.cpuTicks() - pointerFrom) * tickMs;
 
     // Sizes alternate between 500 and 550 high, the last is 600.
     const Clock::time_point resizing = Clock::now();
-    for (int i = 0; i < resizes; ++i)
-        x.resizeWindow(window, 800, i == resizes - 1 ? 600 : 500 + 50 * (i % 2));
-    while (x.pixel(lastFrameX, middleY) != 0xff0000) {
-        if (millisecondsSince(resizing) > 60000) {
+    bool followed = true;
+    for (int i = 0; i < resizes && followed; ++i)
+        followed = desktop.resize(program, 800, i == resizes - 1 ? 600 : 500 + 50 * (i % 2));
+    while (followed && !desktop.showsRed(program, lastFrameX, middleY)) {
+        if (millisecondsSince(resizing) > 20000) {
             std::fprintf(stderr, "%s: the last size was never drawn\n", peer.name.c_str());
-            return false;
+            followed = false;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    figures[Resize] = millisecondsSince(resizing);
+    // A window that does not follow gets no figure.
+    figures[Resize] = followed ? std::chrono::duration<double, std::milli>(
+                                     desktop.shownSince().value_or(Clock::now()) - resizing)
+                                     .count()
+                               : std::nan("");
     waitForQuiet(program);
 
-    x.movePointer(400, 300);
-    x.sync();
+    desktop.movePointer(400, 300);
     const Clock::time_point escaped = Clock::now();
-    x.pressKey(XK_Escape);
-    x.releaseKey(XK_Escape);
+    desktop.pressEscape();
     while (!program.hasExited()) {
         if (millisecondsSince(escaped) > 20000) {
             std::fprintf(stderr, "%s: Escape did not end it\n", peer.name.c_str());
@@ -166,24 +382,28 @@ bool measure(XDriver &x, const std::string &display, const std::string &busAddre
     figures[LinesPerMove] = double(lines) / moves;
     figures[PointerCost] = lines ? pointerMs * 1000 / double(lines) : 0;
     // Let the screen clear before the next program.
-    waitUntil([&] { return x.pixel(middleX, middleY) != 0xff0000; }, 5000);
+    desktop.waitUntilGone(program);
     return true;
 }
 
-// Starts a private session bus for the programs on display, with the
+// How a display starts a program on it: sets program up and returns the
+// command line that starts argv there.
+using Launch
+    = std::function<std::vector<std::string>(Program &, const std::vector<std::string> &)>;
+
+// Starts a private session bus for the programs on a display, with the
 // accessibility bus that a desktop runs already up; returns its address, or
 // an empty one when it could not be started.
-std::string startSessionBus(Program &bus, const std::string &display)
+std::string startSessionBus(Program &bus, const Launch &launch)
 {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0)
         return std::string();
     bus.passDescriptor(ready[1]);
-    bus.setEnvironment("DISPLAY", display);
     bus.unsetEnvironment("DBUS_SESSION_BUS_ADDRESS");
     bus.setErrorFile("/dev/null");
-    bus.start({"/usr/bin/dbus-daemon", "--session", "--nofork",
-               "--print-address=" + std::to_string(ready[1])});
+    bus.start(launch(bus, {"/usr/bin/dbus-daemon", "--session", "--nofork",
+                           "--print-address=" + std::to_string(ready[1])}));
     close(ready[1]);
     std::string address;
     pollfd wait = {ready[0], POLLIN, 0};
@@ -197,16 +417,22 @@ std::string startSessionBus(Program &bus, const std::string &display)
     Program activate;
     activate.setEnvironment("DBUS_SESSION_BUS_ADDRESS", address);
     activate.setErrorFile("/dev/null");
-    activate.start({"/usr/bin/dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                    "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
+    activate.start(launch(activate, {"/usr/bin/dbus-send", "--session", "--print-reply",
+                                     "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                     "org.a11y.Bus.GetAddress"}));
     if (!waitUntil([&] { return activate.hasExited(); }, 20000)
         || !WIFEXITED(activate.status()) || WEXITSTATUS(activate.status()) != 0)
         std::fprintf(stderr, "the accessibility bus did not start; measuring without it\n");
     return address;
 }
 
+// NaN when there is no value.
 double median(std::vector<double> values)
 {
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
+                 values.end());
+    if (values.empty())
+        return std::nan("");
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -263,7 +489,11 @@ void writeTable(std::ostream &md, const std::vector<Peer> &peers, const Medians 
         for (const Peer &peer : peers) {
             char cell[64];
             const double value = medians.at(peer.name)[size_t(f)];
-            if (f == Idle || base[size_t(f)] == 0)
+            if (std::isnan(value))
+                std::snprintf(cell, sizeof cell, " — |");
+            else if (std::isnan(base[size_t(f)]))
+                std::snprintf(cell, sizeof cell, " %.2f |", value);
+            else if (f == Idle || base[size_t(f)] == 0)
                 std::snprintf(cell, sizeof cell, " %.0f |", value);
             else
                 std::snprintf(cell, sizeof cell, " %.2f (%.2fx) |", value, value / base[size_t(f)]);
@@ -313,7 +543,8 @@ int main(int argc, char *argv[])
     int runs = 9;
     bool busOnly = false;
     std::string out = ".";
-    std::vector<Peer> peers;
+    std::vector<Peer> peers, waylandPeers;
+    bool wayland = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
             runs = std::atoi(argv[++i]);
@@ -321,14 +552,23 @@ int main(int argc, char *argv[])
             busOnly = true;
         else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
             out = argv[++i];
-        else if (const char *equals = std::strchr(argv[i], '='))
-            peers.push_back({std::string(argv[i], size_t(equals - argv[i])), equals + 1});
+        else if (!std::strcmp(argv[i], "--wayland"))
+            wayland = true;
+        else if (std::strchr(argv[i], '='))
+            (wayland ? waylandPeers : peers).push_back(parsePeer(argv[i]));
     }
-    if (peers.size() < 2 || runs < 1) {
+    if (peers.size() < 2 || runs < 1 || (wayland && waylandPeers.size() < 2)) {
         std::fprintf(stderr, "usage: gltriangle-bench [--runs N] [--bus-only] --out DIR "
-                             "FLOOR=PROGRAM NAME=PROGRAM...\n");
+                             "FLOOR=PROGRAM NAME=PROGRAM... [--wayland BASE=PROGRAM "
+                             "NAME=PROGRAM...]\n");
         return 2;
     }
+#ifndef GLTRIANGLE_BENCH_WAYLAND
+    if (wayland) {
+        std::fprintf(stderr, "built without sway: no Wayland figures\n");
+        return 2;
+    }
+#endif
 
     VirtualDisplay screen(VirtualDisplay::Manager::None, "1280x1024x24");
     XDriver x(screen.name());
@@ -338,7 +578,11 @@ int main(int argc, char *argv[])
     }
     // One bus for the whole benchmark, as a desktop session keeps one.
     Program bus;
-    const std::string busAddress = startSessionBus(bus, screen.name());
+    const std::string busAddress = startSessionBus(
+        bus, [&](Program &program, const std::vector<std::string> &command) {
+            program.setEnvironment("DISPLAY", screen.name());
+            return command;
+        });
     if (busAddress.empty()) {
         std::fprintf(stderr, "no session bus\n");
         return 1;
@@ -347,6 +591,7 @@ int main(int argc, char *argv[])
     const size_t setupCount = busOnly ? 1 : 2;
     const std::string output = out + "/bench-output.txt";
     std::map<std::string, std::vector<std::vector<double>>> samples[2];
+    XDesktop desktop(x, screen.name());
     for (int run = 0; run < runs; ++run) {
         // Alternate the order too, so that no program always follows the same one.
         std::vector<Peer> order = peers;
@@ -355,8 +600,8 @@ int main(int argc, char *argv[])
             const size_t setup = (size_t(run) + s) % setupCount;
             for (const Peer &peer : order) {
                 double figures[FigureCount] = {};
-                if (!measure(x, screen.name(), setups[setup].bus ? busAddress : std::string(),
-                             peer, output, figures))
+                if (!measure(desktop, setups[setup].bus ? busAddress : std::string(), peer,
+                             output, figures))
                     return 1;
                 samples[setup][peer.name].emplace_back(figures, figures + FigureCount);
                 std::fprintf(stderr,
@@ -368,8 +613,49 @@ int main(int argc, char *argv[])
             }
         }
     }
-    std::remove(output.c_str());
     bus.kill();
+
+    Medians waylandMedians;
+#ifdef GLTRIANGLE_BENCH_WAYLAND
+    if (wayland) {
+        SwayDisplay sway("#0000ff");
+        if (!sway.isRunning()) {
+            std::fprintf(stderr, "no headless sway\n");
+            return 1;
+        }
+        // The bus runs as the compositor's clients do.
+        Program waylandBus;
+        const std::string waylandBusAddress = startSessionBus(
+            waylandBus, [&](Program &program, const std::vector<std::string> &command) {
+                return sway.client(program, "wayland", command);
+            });
+        if (waylandBusAddress.empty()) {
+            std::fprintf(stderr, "no session bus on sway\n");
+            return 1;
+        }
+        WaylandDesktop waylandDesktop(sway);
+        std::map<std::string, std::vector<std::vector<double>>> waylandSamples;
+        for (int run = 0; run < runs; ++run) {
+            std::vector<Peer> order = waylandPeers;
+            std::rotate(order.begin(), order.begin() + run % order.size(), order.end());
+            for (const Peer &peer : order) {
+                double figures[FigureCount] = {};
+                if (!measure(waylandDesktop, waylandBusAddress, peer, output, figures))
+                    return 1;
+                waylandSamples[peer.name].emplace_back(figures, figures + FigureCount);
+                std::fprintf(stderr,
+                             "run %d/%d wayland %-15s start %.1f ms, exit %.1f ms, %.1f MiB, "
+                             "%.1f µs/line, %.2f lines/move, resize %.1f ms\n",
+                             run + 1, runs, peer.name.c_str(), figures[StartUp], figures[Exit],
+                             figures[Memory], figures[PointerCost], figures[LinesPerMove],
+                             figures[Resize]);
+            }
+        }
+        waylandBus.kill();
+        waylandMedians = mediansOf(waylandPeers, waylandSamples);
+    }
+#endif
+    std::remove(output.c_str());
 
     Medians medians[2];
     for (size_t setup = 0; setup < setupCount; ++setup)
@@ -380,7 +666,14 @@ int main(int argc, char *argv[])
         md << (setup ? "\n" : "") << "### " << setups[setup].title << "\n\n";
         writeTable(md, peers, medians[setup]);
     }
+    if (wayland) {
+        md << "\n### On Wayland (headless sway), with a session bus\n\n";
+        writeTable(md, waylandPeers, waylandMedians);
+        md << "\nRaw GLX has no Wayland form: on Wayland the ratios are to "
+           << waylandPeers.front().name << ", measured in the same run.\n";
+    }
     md << "\nMedians of " << runs << " runs; in brackets, the ratio to " << peers.front().name
+       << (wayland ? " (on Wayland, to " + waylandPeers.front().name + ")" : std::string())
        << " in the same run. " << moves << " pointer moves, " << resizes << " resizes.\n\n"
        << "- date: " << commandOutput("date -u +%Y-%m-%d") << '\n'
        << "- machine: " << commandOutput("grep -m1 'model name' /proc/cpuinfo | cut -d: -f2")
@@ -395,6 +688,11 @@ int main(int argc, char *argv[])
        << " at the end, so only ratios within this run compare\n"
        << "- session bus: dbus-daemon " << packageVersion("dbus-daemon") << ", at-spi2-core "
        << packageVersion("at-spi2-core") << '\n';
+    if (wayland)
+        md << "- Wayland: sway " << packageVersion("sway") << " (headless, pixman), wayvnc "
+           << packageVersion("wayvnc") << ", Qt Wayland " << packageVersion("libqt6waylandclient6")
+           << " and " << packageVersion("qtwayland5")
+           << ", GLFW's Wayland build of the same release (libglfw3-wayland)\n";
     // The kept log of changes tried, each with its own before and after.
     std::ifstream tried(out + "/tried.md");
     if (tried)

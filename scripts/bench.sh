@@ -1,14 +1,17 @@
 #!/bin/sh
 # Installs what is missing, builds gltriangle (against Qt 6 and Qt 5), its
-# peers and the benchmark, and measures them all on a virtual display.
-# Writes bench/results.md and bench/ratios.png.
+# peers and the benchmark, and measures them all on a virtual X display and
+# on a headless sway. Writes bench/results.md and bench/ratios.png.
 # Usage: scripts/bench.sh [--runs N] [--bus-only] | --build-only
 set -eu
 qt=6
 . "$(dirname "$0")/common.sh"
 
+# The peers, a desktop's session bus with its accessibility bus, and the
+# Wayland compositor with the toolkits' Wayland plugins.
 install_missing $build_packages qtbase5-dev xvfb openbox libx11-dev libxtst-dev \
-    libglfw3-dev libsdl2-dev freeglut3-dev libqt5opengl5-dev gnuplot-nox
+    libglfw3-dev libsdl2-dev freeglut3-dev libqt5opengl5-dev gnuplot-nox \
+    dbus-daemon dbus-bin at-spi2-core sway swaybg wayvnc grim xwayland qt6-wayland qtwayland5
 bench_dir=$root/build-bench
 build_dir=$bench_dir
 build -DGLTRIANGLE_BENCH=ON
@@ -18,10 +21,25 @@ build_dir=$root/build-bench-qt5
 build -DBUILD_TESTING=OFF
 [ "${1:-}" = --build-only ] && exit 0
 
-# A desktop's session bus, with its accessibility bus.
-install_missing dbus-daemon dbus-bin at-spi2-core
+# GLFW 3.3 is built for one window system at a time: its Wayland build of the
+# same release is unpacked beside the peers, not installed over the X one.
+glfw=$(dpkg-query -W -f='${Version}' libglfw3)
+glfw_wayland=
+case $glfw in
+3.3*)
+    glfw_wayland=$bench_dir/glfw-wayland
+    if [ ! -e "$glfw_wayland/usr/lib" ]; then
+        (cd "$bench_dir" && apt-get download -q -o DPkg::Lock::Timeout=600 "libglfw3-wayland=$glfw")
+        dpkg-deb -x "$bench_dir"/libglfw3-wayland_*.deb "$glfw_wayland"
+    fi
+    glfw_wayland="LD_LIBRARY_PATH=$(dirname "$(find "$glfw_wayland" -name 'libglfw.so.3' | head -n 1)")"
+    ;;
+esac
+
 peers=$bench_dir/bench
 LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb "$peers/gltriangle-bench" "$@" --out "$root/bench" \
     glx="$peers/peer-glx" gltriangle="$bench_dir/gltriangle" \
     gltriangle-qt5="$build_dir/gltriangle" glfw="$peers/peer-glfw" sdl2="$peers/peer-sdl2" \
-    freeglut="$peers/peer-freeglut" qglwidget="$peers/peer-qglwidget"
+    freeglut="$peers/peer-freeglut" qglwidget="$peers/peer-qglwidget" \
+    --wayland glfw="$glfw_wayland $peers/peer-glfw" gltriangle="$bench_dir/gltriangle" \
+    gltriangle-qt5="$build_dir/gltriangle" sdl2="SDL_VIDEODRIVER=wayland $peers/peer-sdl2"

@@ -6,11 +6,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <poll.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +25,8 @@ SwayDisplay::SwayDisplay(const std::string &background)
 
 SwayDisplay::~SwayDisplay()
 {
+    if (ipc >= 0)
+        ::close(ipc);
     // wayvnc and Xwayland end with the compositor that started them.
     sway.kill();
     if (!dir.empty()) {
@@ -50,6 +56,9 @@ static bool exists(const std::string &path)
     return stat(path.c_str(), &info) == 0;
 }
 
+// Message types of sway's IPC.
+static const uint32_t runCommand = 0, getTree = 4;
+
 bool SwayDisplay::start(const std::string &background)
 {
     char pattern[] = "/tmp/gltriangle-sway-XXXXXX";
@@ -68,6 +77,8 @@ bool SwayDisplay::start(const std::string &background)
                              "default_floating_border none\n"
                              "for_window [app_id=\".*\"] floating enable\n"
                              "for_window [class=\".*\"] floating enable\n"
+                             // Windows without an application id (GLFW 3.3's) too.
+                             "for_window [shell=\".*\"] floating enable\n"
                              "xwayland enable\n"
                              // Xwayland's display, once the compositor has chosen it.
                              "exec sh -c 'echo \"$DISPLAY\" >"
@@ -89,7 +100,7 @@ bool SwayDisplay::start(const std::string &background)
     if (!sway.start(asUser({"/usr/bin/sway", "-c", config})))
         return false;
 
-    std::string ipc;
+    std::string ipcName;
     const bool up = waitUntil(
         [&] {
             if (sway.hasExited())
@@ -99,15 +110,16 @@ bool SwayDisplay::start(const std::string &background)
                 if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)
                     socket = name;
                 else if (name.rfind("sway-ipc.", 0) == 0)
-                    ipc = entry.path();
+                    ipcName = entry.path();
             }
-            return !socket.empty() && !ipc.empty() && exists(dir + "/x") && exists(dir + "/vnc");
+            return !socket.empty() && !ipcName.empty() && exists(dir + "/x") && exists(dir + "/vnc");
         },
         20000);
     if (!up)
         return false;
     std::ifstream(dir + "/x") >> xDisplay;
-    environment = "XDG_RUNTIME_DIR=" + dir + " WAYLAND_DISPLAY=" + socket + " SWAYSOCK=" + ipc;
+    ipcPath = ipcName;
+    environment = "XDG_RUNTIME_DIR=" + dir + " WAYLAND_DISPLAY=" + socket + " SWAYSOCK=" + ipcName;
     // The socket may be there a moment before wayvnc listens on it.
     return waitUntil([&] { return vnc.connect(dir + "/vnc"); }, 20000);
 }
@@ -139,6 +151,52 @@ std::string SwayDisplay::run(const std::string &command) const
     return output;
 }
 
+// One message of sway's IPC ("i3-ipc", the payload's length and the message
+// type in native byte order, the payload) and the payload of its reply; empty
+// on failure.
+std::string SwayDisplay::request(uint32_t type, const std::string &payload) const
+{
+    if (ipc < 0) {
+        ipc = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, ipcPath.c_str(), sizeof address.sun_path - 1);
+        if (ipc >= 0
+            && ::connect(ipc, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(ipc);
+            ipc = -1;
+        }
+        if (ipc < 0)
+            return std::string();
+    }
+    std::string message("i3-ipc");
+    const uint32_t header[2] = {uint32_t(payload.size()), type};
+    message.append(reinterpret_cast<const char *>(header), sizeof header);
+    message += payload;
+    if (::send(ipc, message.data(), message.size(), MSG_NOSIGNAL) != ssize_t(message.size()))
+        return std::string();
+    auto receive = [this](char *data, size_t size) {
+        while (size > 0) {
+            pollfd wait = {ipc, POLLIN, 0};
+            if (poll(&wait, 1, 20000) != 1)
+                return false;
+            const ssize_t n = read(ipc, data, size);
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= size_t(n);
+        }
+        return true;
+    };
+    char replyHeader[14];
+    if (!receive(replyHeader, sizeof replyHeader))
+        return std::string();
+    uint32_t length;
+    std::memcpy(&length, replyHeader + 6, sizeof length);
+    std::string reply(length, '\0');
+    return receive(reply.data(), length) ? reply : std::string();
+}
+
 static QJsonObject findView(const QJsonObject &node, long pid)
 {
     if (node.value("pid").toInt() == pid && node.value("visible").toBool())
@@ -156,7 +214,7 @@ static QJsonObject findView(const QJsonObject &node, long pid)
 SwayDisplay::Rect SwayDisplay::window(long pid) const
 {
     const QJsonDocument tree
-        = QJsonDocument::fromJson(QByteArray::fromStdString(run("swaymsg -r -t get_tree")));
+        = QJsonDocument::fromJson(QByteArray::fromStdString(request(getTree, std::string())));
     const QJsonObject rect = findView(tree.object(), pid).value("rect").toObject();
     return {rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
             rect.value("height").toInt()};
@@ -165,19 +223,20 @@ SwayDisplay::Rect SwayDisplay::window(long pid) const
 std::string SwayDisplay::title(long pid) const
 {
     const QJsonDocument tree
-        = QJsonDocument::fromJson(QByteArray::fromStdString(run("swaymsg -r -t get_tree")));
+        = QJsonDocument::fromJson(QByteArray::fromStdString(request(getTree, std::string())));
     return findView(tree.object(), pid).value("name").toString().toStdString();
 }
 
 void SwayDisplay::resize(long pid, int width, int height)
 {
-    run("swaymsg '[pid=" + std::to_string(pid) + "]' resize set width " + std::to_string(width)
-        + " px height " + std::to_string(height) + " px");
+    request(runCommand,
+            "[pid=" + std::to_string(pid) + "] resize set width " + std::to_string(width)
+                + " px height " + std::to_string(height) + " px");
 }
 
 void SwayDisplay::close(long pid)
 {
-    run("swaymsg '[pid=" + std::to_string(pid) + "]' kill");
+    request(runCommand, "[pid=" + std::to_string(pid) + "] kill");
 }
 
 std::vector<uint32_t> SwayDisplay::capture(const Rect &rect)

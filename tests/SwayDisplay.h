@@ -50,12 +50,17 @@ public:
 private:
     bool start(const std::string &background);
     std::string run(const std::string &command) const;
+    std::string request(uint32_t type, const std::string &payload) const;
     std::vector<std::string> asUser(std::vector<std::string> argv) const;
 
     std::string dir;
     std::string socket;
     std::string environment;
     std::string xDisplay;
+    std::string ipcPath;
+    // The compositor's IPC socket, opened at the first request: the tree and
+    // commands without a swaymsg process each.
+    mutable int ipc = -1;
     Program sway;
     VncInput vnc;
     bool running = false;

@@ -18,6 +18,9 @@ int main(int argc, char *argv[])
     SDL_GLContext context = SDL_GL_CreateContext(window);
     sceneInit();
     sceneResize(800, 600);
+    /* The first frame at once: Wayland sends no expose event. */
+    sceneDraw();
+    SDL_GL_SwapWindow(window);
 
     int running = 1;
     SDL_Event event;
