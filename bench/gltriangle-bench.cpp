@@ -73,8 +73,8 @@ struct Setup
     const char *title;
     bool bus;
 };
-const Setup setups[] = {{"With a session bus, as on a desktop", true},
-                        {"Without a session bus", false}};
+const Setup setups[]
+    = {{"With a session bus, as on a desktop", true}, {"Without a session bus", false}};
 
 // The figures, in the order of the table.
 enum Figure { StartUp, Exit, Memory, PointerCost, LinesPerMove, Resize, Idle, FigureCount };
@@ -149,8 +149,7 @@ public:
     XDesktop(XDriver &driver, const std::string &display)
         : x(driver)
         , display(display)
-    {
-    }
+    { }
     std::string name() const override { return display; }
     bool isClear() override { return x.pixel(middleX, middleY) != 0xff0000; }
     bool start(Program &program, const Peer &peer) override
@@ -161,10 +160,7 @@ public:
             program.setEnvironment(variable.first, variable.second);
         return program.start({peer.path});
     }
-    bool showsRed(const Program &, int px, int py) override
-    {
-        return x.pixel(px, py) == 0xff0000;
-    }
+    bool showsRed(const Program &, int px, int py) override { return x.pixel(px, py) == 0xff0000; }
     // Not every peer names its pid on its window; it is the one at the top-left.
     bool findWindow(const Program &) override
     {
@@ -206,8 +202,7 @@ class WaylandDesktop : public Desktop
 public:
     explicit WaylandDesktop(SwayDisplay &sway)
         : sway(sway)
-    {
-    }
+    { }
     std::string name() const override { return "headless sway"; }
     bool isClear() override { return true; }
     bool start(Program &program, const Peer &peer) override
@@ -388,8 +383,7 @@ bool measure(Desktop &desktop, const std::string &busAddress, const Peer &peer,
 
 // How a display starts a program on it: sets program up and returns the
 // command line that starts argv there.
-using Launch
-    = std::function<std::vector<std::string>(Program &, const std::vector<std::string> &)>;
+using Launch = std::function<std::vector<std::string>(Program &, const std::vector<std::string> &)>;
 
 // Starts a private session bus for the programs on a display, with the
 // accessibility bus that a desktop runs already up; returns its address, or
@@ -402,8 +396,9 @@ std::string startSessionBus(Program &bus, const Launch &launch)
     bus.passDescriptor(ready[1]);
     bus.unsetEnvironment("DBUS_SESSION_BUS_ADDRESS");
     bus.setErrorFile("/dev/null");
-    bus.start(launch(bus, {"/usr/bin/dbus-daemon", "--session", "--nofork",
-                           "--print-address=" + std::to_string(ready[1])}));
+    bus.start(launch(bus,
+                     {"/usr/bin/dbus-daemon", "--session", "--nofork",
+                      "--print-address=" + std::to_string(ready[1])}));
     close(ready[1]);
     std::string address;
     pollfd wait = {ready[0], POLLIN, 0};
@@ -417,11 +412,11 @@ std::string startSessionBus(Program &bus, const Launch &launch)
     Program activate;
     activate.setEnvironment("DBUS_SESSION_BUS_ADDRESS", address);
     activate.setErrorFile("/dev/null");
-    activate.start(launch(activate, {"/usr/bin/dbus-send", "--session", "--print-reply",
-                                     "--dest=org.a11y.Bus", "/org/a11y/bus",
-                                     "org.a11y.Bus.GetAddress"}));
-    if (!waitUntil([&] { return activate.hasExited(); }, 20000)
-        || !WIFEXITED(activate.status()) || WEXITSTATUS(activate.status()) != 0)
+    activate.start(launch(activate,
+                          {"/usr/bin/dbus-send", "--session", "--print-reply",
+                           "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"}));
+    if (!waitUntil([&] { return activate.hasExited(); }, 20000) || !WIFEXITED(activate.status())
+        || WEXITSTATUS(activate.status()) != 0)
         std::fprintf(stderr, "the accessibility bus did not start; measuring without it\n");
     return address;
 }
@@ -429,8 +424,9 @@ std::string startSessionBus(Program &bus, const Launch &launch)
 // NaN when there is no value.
 double median(std::vector<double> values)
 {
-    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
-                 values.end());
+    values.erase(
+        std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
+        values.end());
     if (values.empty())
         return std::nan("");
     std::sort(values.begin(), values.end());
@@ -558,9 +554,10 @@ int main(int argc, char *argv[])
             (wayland ? waylandPeers : peers).push_back(parsePeer(argv[i]));
     }
     if (peers.size() < 2 || runs < 1 || (wayland && waylandPeers.size() < 2)) {
-        std::fprintf(stderr, "usage: gltriangle-bench [--runs N] [--bus-only] --out DIR "
-                             "FLOOR=PROGRAM NAME=PROGRAM... [--wayland BASE=PROGRAM "
-                             "NAME=PROGRAM...]\n");
+        std::fprintf(stderr,
+                     "usage: gltriangle-bench [--runs N] [--bus-only] --out DIR "
+                     "FLOOR=PROGRAM NAME=PROGRAM... [--wayland BASE=PROGRAM "
+                     "NAME=PROGRAM...]\n");
         return 2;
     }
 #ifndef GLTRIANGLE_BENCH_WAYLAND
@@ -578,11 +575,11 @@ int main(int argc, char *argv[])
     }
     // One bus for the whole benchmark, as a desktop session keeps one.
     Program bus;
-    const std::string busAddress = startSessionBus(
-        bus, [&](Program &program, const std::vector<std::string> &command) {
-            program.setEnvironment("DISPLAY", screen.name());
-            return command;
-        });
+    const std::string busAddress
+        = startSessionBus(bus, [&](Program &program, const std::vector<std::string> &command) {
+              program.setEnvironment("DISPLAY", screen.name());
+              return command;
+          });
     if (busAddress.empty()) {
         std::fprintf(stderr, "no session bus\n");
         return 1;
@@ -600,8 +597,8 @@ int main(int argc, char *argv[])
             const size_t setup = (size_t(run) + s) % setupCount;
             for (const Peer &peer : order) {
                 double figures[FigureCount] = {};
-                if (!measure(desktop, setups[setup].bus ? busAddress : std::string(), peer,
-                             output, figures))
+                if (!measure(desktop, setups[setup].bus ? busAddress : std::string(), peer, output,
+                             figures))
                     return 1;
                 samples[setup][peer.name].emplace_back(figures, figures + FigureCount);
                 std::fprintf(stderr,

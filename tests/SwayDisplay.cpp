@@ -112,7 +112,8 @@ bool SwayDisplay::start(const std::string &background)
                 else if (name.rfind("sway-ipc.", 0) == 0)
                     ipcName = entry.path();
             }
-            return !socket.empty() && !ipcName.empty() && exists(dir + "/x") && exists(dir + "/vnc");
+            return !socket.empty() && !ipcName.empty() && exists(dir + "/x")
+                && exists(dir + "/vnc");
         },
         20000);
     if (!up)
