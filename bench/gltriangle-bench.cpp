@@ -689,7 +689,13 @@ int main(int argc, char *argv[])
         md << "- Wayland: sway " << packageVersion("sway") << " (headless, pixman), wayvnc "
            << packageVersion("wayvnc") << ", Qt Wayland " << packageVersion("libqt6waylandclient6")
            << " and " << packageVersion("qtwayland5")
-           << ", GLFW's Wayland build of the same release (libglfw3-wayland)\n";
+           << (packageVersion("libglfw3").rfind("3.3", 0) == 0
+                   ? ", GLFW's Wayland build of the same release (libglfw3-wayland)\n"
+                   : ", GLFW on Wayland by the session type\n");
+    // The tables from a newer Debian release (scripts/fresh-machine.sh --bench).
+    std::ifstream newer(out + "/trixie.md");
+    if (newer)
+        md << "\n## On Debian 13 (trixie), in a fresh root on this machine\n\n" << newer.rdbuf();
     // The kept log of changes tried, each with its own before and after.
     std::ifstream tried(out + "/tried.md");
     if (tried)

@@ -6,7 +6,10 @@
 # with --qt5. Then, with sudo taken away, both run commands and the test
 # command again, which must install nothing. Needs root. Caches the minimal
 # root and the downloaded packages under /var/cache/gltriangle-fresh-machine.
+# With --bench, the root's user runs the benchmark instead, and its tables go
+# to bench/SUITE.md here.
 # Usage: scripts/fresh-machine.sh SUITE       (bookworm or trixie)
+#        scripts/fresh-machine.sh --bench SUITE [BENCHMARK OPTIONS]
 set -eu
 
 fail() {
@@ -40,6 +43,7 @@ debian_mirror() {
 # commands of a new user, one after the other.
 in_namespace() {
     target=$1
+    shift
     trap 'umount -R "$target/var/cache/apt/archives" "$target/sys" "$target/dev" "$target/proc" 2>/dev/null || true' EXIT
     trap 'exit 143' TERM
     mount --rbind /dev "$target/dev"
@@ -58,6 +62,12 @@ in_namespace() {
     as_root apt-get update -q
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends sudo
     echo 'user ALL=(ALL) NOPASSWD: ALL' >"$target/etc/sudoers.d/user"
+
+    if [ "$mode" = bench ]; then
+        as_user scripts/bench.sh "$@"
+        as_root apt-get autoclean -q
+        return
+    fi
 
     as_user scripts/run.sh
     as_user scripts/test.sh
@@ -84,15 +94,22 @@ in_namespace() {
 }
 
 if [ "${1:-}" = --in-namespace ]; then
-    suite=$2 archives=$3
-    in_namespace "$4"
+    mode=$2 suite=$3 archives=$4 target=$5
+    shift 5
+    in_namespace "$target" "$@"
     exit
 fi
 
+mode=check
+if [ "${1:-}" = --bench ]; then
+    mode=bench
+    shift
+fi
 suite=${1:-}
+[ $# -gt 0 ] && shift
 case $suite in
 bookworm | trixie) ;;
-*) fail "usage: scripts/fresh-machine.sh bookworm|trixie" ;;
+*) fail "usage: scripts/fresh-machine.sh [--bench] bookworm|trixie [BENCHMARK OPTIONS]" ;;
 esac
 [ "$(id -u)" -eq 0 ] || fail "needs root, for debootstrap and its mounts"
 # shellcheck disable=SC2034 # common.sh wants one; the root tries both
@@ -166,9 +183,16 @@ git clone -q "$(cd "$(dirname "$0")/.." && pwd)" "$target/home/user/gltriangle"
 chown -R 1000:1000 "$target/home/user/gltriangle"
 
 unshare --mount --propagation private --pid --fork --kill-child=TERM --mount-proc="$target/proc" \
-    sh "$0" --in-namespace "$suite" "$archives" "$target" &
+    sh "$0" --in-namespace "$mode" "$suite" "$archives" "$target" "$@" &
 inner=$!
 status=0
 wait "$inner" || status=$?
 inner=
+if [ "$mode" = bench ] && [ $status -eq 0 ]; then
+    # The tables and the machine's description, without the log of changes
+    # tried, which is this checkout's own.
+    sed '/^## Changes tried/,$d' "$target/home/user/gltriangle/bench/results.md" \
+        >"$(dirname "$0")/../bench/$suite.md"
+    echo "fresh-machine: $suite: the benchmark's tables are in bench/$suite.md"
+fi
 exit $status
