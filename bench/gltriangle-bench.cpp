@@ -138,6 +138,8 @@ public:
     // False when the program's window did not take the size.
     virtual bool resize(const Program &program, int width, int height) = 0;
     virtual void pressEscape() = 0;
+    // As the window manager's close button does.
+    virtual void close(const Program &program) = 0;
     // After the program has ended.
     virtual bool waitUntilGone(const Program &program) = 0;
 };
@@ -182,6 +184,7 @@ public:
         x.pressKey(XK_Escape);
         x.releaseKey(XK_Escape);
     }
+    void close(const Program &) override { x.closeWindow(window); }
     bool waitUntilGone(const Program &) override
     {
         return waitUntil([&] { return isClear(); }, 5000);
@@ -281,6 +284,7 @@ public:
         sway.input().pressKey(XK_Escape);
         sway.input().releaseKey(XK_Escape);
     }
+    void close(const Program &program) override { sway.close(program.pid()); }
     bool waitUntilGone(const Program &program) override
     {
         return waitUntil([&] { return sway.window(program.pid()).width <= 0; }, 5000);
@@ -363,14 +367,21 @@ bool measure(Desktop &desktop, const std::string &busAddress, const Peer &peer,
     desktop.movePointer(400, 300);
     const Clock::time_point escaped = Clock::now();
     desktop.pressEscape();
+    bool closed = false;
     while (!program.hasExited()) {
-        if (millisecondsSince(escaped) > 20000) {
-            std::fprintf(stderr, "%s: Escape did not end it\n", peer.name.c_str());
+        // No figure then; the window manager's close instead.
+        if (!closed && millisecondsSince(escaped) > 10000) {
+            std::fprintf(stderr, "%s: Escape did not end it; closing its window\n",
+                         peer.name.c_str());
+            desktop.close(program);
+            closed = true;
+        } else if (millisecondsSince(escaped) > 20000) {
+            std::fprintf(stderr, "%s: closing did not end it either\n", peer.name.c_str());
             return false;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    figures[Exit] = millisecondsSince(escaped);
+    figures[Exit] = closed ? std::nan("") : millisecondsSince(escaped);
 
     // Counted once the program has ended, so that its last buffer is in.
     const size_t lines = countLines(output);
