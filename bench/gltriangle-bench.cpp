@@ -648,8 +648,10 @@ int main(int argc, char *argv[])
             std::rotate(order.begin(), order.begin() + run % order.size(), order.end());
             for (const Peer &peer : order) {
                 double figures[FigureCount] = {};
+                // A peer that fails on Wayland gets no figures for the run; the
+                // others go on.
                 if (!measure(waylandDesktop, waylandBusAddress, peer, output, figures))
-                    return 1;
+                    std::fill(figures, figures + FigureCount, std::nan(""));
                 waylandSamples[peer.name].emplace_back(figures, figures + FigureCount);
                 std::fprintf(stderr,
                              "run %d/%d wayland %-15s start %.1f ms, exit %.1f ms, %.1f MiB, "

@@ -22,9 +22,11 @@ build -DBUILD_TESTING=OFF
 [ "${1:-}" = --build-only ] && exit 0
 
 # GLFW 3.3 is built for one window system at a time: its Wayland build of the
-# same release is unpacked beside the peers, not installed over the X one.
+# same release is unpacked beside the peers, not installed over the X one, and
+# is the base of the Wayland table. Later releases hold both; there SDL 2 is
+# the base.
 glfw=$(dpkg-query -W -f='${Version}' libglfw3)
-glfw_wayland=
+peers=$bench_dir/bench
 case $glfw in
 3.3*)
     glfw_wayland=$bench_dir/glfw-wayland
@@ -32,14 +34,17 @@ case $glfw in
         (cd "$bench_dir" && apt-get download -q -o DPkg::Lock::Timeout=600 "libglfw3-wayland=$glfw")
         dpkg-deb -x "$bench_dir"/libglfw3-wayland_*.deb "$glfw_wayland"
     fi
-    glfw_wayland="LD_LIBRARY_PATH=$(dirname "$(find "$glfw_wayland" -name 'libglfw.so.3' | head -n 1)")"
+    library=$(dirname "$(find "$glfw_wayland" -name 'libglfw.so.3' | head -n 1)")
+    set -- "$@" --wayland glfw="LD_LIBRARY_PATH=$library $peers/peer-glfw" \
+        sdl2="SDL_VIDEODRIVER=wayland $peers/peer-sdl2"
+    ;;
+*)
+    set -- "$@" --wayland sdl2="SDL_VIDEODRIVER=wayland $peers/peer-sdl2" glfw="$peers/peer-glfw"
     ;;
 esac
 
-peers=$bench_dir/bench
-LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb "$peers/gltriangle-bench" "$@" --out "$root/bench" \
+LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb "$peers/gltriangle-bench" --out "$root/bench" \
     glx="$peers/peer-glx" gltriangle="$bench_dir/gltriangle" \
     gltriangle-qt5="$build_dir/gltriangle" glfw="$peers/peer-glfw" sdl2="$peers/peer-sdl2" \
-    freeglut="$peers/peer-freeglut" qglwidget="$peers/peer-qglwidget" \
-    --wayland glfw="$glfw_wayland $peers/peer-glfw" gltriangle="$bench_dir/gltriangle" \
-    gltriangle-qt5="$build_dir/gltriangle" sdl2="SDL_VIDEODRIVER=wayland $peers/peer-sdl2"
+    freeglut="$peers/peer-freeglut" qglwidget="$peers/peer-qglwidget" "$@" \
+    gltriangle="$bench_dir/gltriangle" gltriangle-qt5="$build_dir/gltriangle"
