@@ -459,9 +459,19 @@ std::string commandOutput(const std::string &command)
     return text;
 }
 
-std::string packageVersion(const char *package)
+// The version of the first of the packages named that is installed (Debian 13
+// renamed some libraries, the "t64" ones), of one architecture when several
+// are.
+std::string packageVersion(const std::string &packages)
 {
-    return commandOutput(std::string("dpkg-query -W -f='${Version}' ") + package + " 2>/dev/null");
+    std::istringstream names(packages);
+    for (std::string name; names >> name;) {
+        const std::string version = commandOutput("dpkg-query -W -f='${Version}\\n' " + name
+                                                  + " 2>/dev/null | head -n 1");
+        if (!version.empty())
+            return version;
+    }
+    return std::string();
 }
 
 using Medians = std::map<std::string, std::vector<double>>;
@@ -688,9 +698,10 @@ int main(int argc, char *argv[])
        << "- date: " << commandOutput("date -u +%Y-%m-%d") << '\n'
        << "- machine: " << commandOutput("grep -m1 'model name' /proc/cpuinfo | cut -d: -f2")
        << ", " << sysconf(_SC_NPROCESSORS_ONLN) << " cores, " << commandOutput("uname -sr") << '\n'
-       << "- toolkit: Qt " << packageVersion("libqt6core6") << ", Qt 5 "
-       << packageVersion("libqt5core5a") << ", GLFW " << packageVersion("libglfw3") << ", SDL "
-       << packageVersion("libsdl2-2.0-0") << ", freeglut " << packageVersion("libglut3.12") << '\n'
+       << "- toolkit: Qt " << packageVersion("libqt6core6 libqt6core6t64") << ", Qt 5 "
+       << packageVersion("libqt5core5a libqt5core5t64") << ", GLFW " << packageVersion("libglfw3")
+       << ", SDL " << packageVersion("libsdl2-2.0-0") << ", freeglut "
+       << packageVersion("libglut3.12") << '\n'
        << "- driver: Mesa " << packageVersion("libgl1-mesa-dri") << " (llvmpipe), Xvfb "
        << packageVersion("xvfb") << '\n'
        << "- load: the machine is shared; 1-minute load average " << loadAtStart
@@ -700,8 +711,9 @@ int main(int argc, char *argv[])
        << packageVersion("at-spi2-core") << '\n';
     if (wayland)
         md << "- Wayland: sway " << packageVersion("sway") << " (headless, pixman), wayvnc "
-           << packageVersion("wayvnc") << ", Qt Wayland " << packageVersion("libqt6waylandclient6")
-           << " and " << packageVersion("qtwayland5")
+           << packageVersion("wayvnc") << ", Qt Wayland "
+           << packageVersion("libqt6waylandclient6 qt6-wayland") << " and "
+           << packageVersion("qtwayland5")
            << (packageVersion("libglfw3").rfind("3.3", 0) == 0
                    ? ", GLFW's Wayland build of the same release (libglfw3-wayland)\n"
                    : ", GLFW on Wayland by the session type\n");
