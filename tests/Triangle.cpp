@@ -69,13 +69,14 @@ std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int 
     return std::string();
 }
 
-int sendMoves(XDriver &x, const ShownWindow &shown, int count)
+int sendMoves(XDriver &x, const ShownWindow &shown, int count,
+              const std::function<bool(int sent)> &taken)
 {
     const int width = std::max(1, shown.frame.width - 20),
               height = std::max(1, shown.frame.height - 20);
     for (int i = 0; i < count; ++i) {
         x.movePointer(shown.frame.x + 10 + i % width, shown.frame.y + 10 + i * 7 % height);
-        if (!x.ping(shown.id, 5000))
+        if (!x.ping(shown.id, 5000) || (taken && !taken(i + 1)))
             return i;
     }
     return count;

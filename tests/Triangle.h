@@ -3,6 +3,7 @@
 
 #include "XDriver.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,11 @@ std::string screenMismatch(const XDriver &x, const XDriver::Rect &frame, int sca
 std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int height,
                             int scale = 1);
 
-// Moves the pointer over the window count times, each move taken by the
-// program before the next; returns how many were taken.
-int sendMoves(XDriver &x, const ShownWindow &shown, int count);
+// Moves the pointer over the window count times, each move answered by the
+// program's window before the next, and when taken is given, each also
+// found taken by it (it may wait); returns how many moves were taken.
+int sendMoves(XDriver &x, const ShownWindow &shown, int count,
+              const std::function<bool(int sent)> &taken = {});
 
 // The lines of a file of pointer positions, each ending in lineEnd; false
 // when the file does not end with one or a line is not "x, y".

@@ -334,10 +334,12 @@ void tst_EndToEnd::quits()
 
     QVERIFY(start());
     const int moves = 200;
-    QCOMPARE(sendMoves(*x, shown, moves), moves);
     // The first move enters the window, which prints nothing on Windows.
+    // There Wine merges moves that queue up while the program is busy, so
+    // each move waits for its line.
+    const auto taken = [&](int sent) { return movesTaken(sent - 1); };
+    QCOMPARE(sendMoves(*x, shown, moves, windows ? taken : std::function<bool(int)>()), moves);
     const int printed = windows ? moves - 1 : moves;
-    QVERIFY(movesTaken(printed));
     QVERIFY(quitAndCheck(how.constData()));
     QCOMPARE(int(lines().size()), printed);
 }
