@@ -20,7 +20,6 @@
 #include <X11/keysym.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -411,11 +410,7 @@ std::string startSessionBus(Program &bus, const Launch &launch)
                      {"/usr/bin/dbus-daemon", "--session", "--nofork",
                       "--print-address=" + std::to_string(ready[1])}));
     close(ready[1]);
-    std::string address;
-    pollfd wait = {ready[0], POLLIN, 0};
-    char c;
-    while (poll(&wait, 1, 20000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
-        address += c;
+    const std::string address = readLine(ready[0], 20000);
     close(ready[0]);
     if (address.empty())
         return address;

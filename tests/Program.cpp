@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -200,4 +201,30 @@ long Program::cpuTicks() const
             stime = std::stol(field);
     }
     return utime + stime;
+}
+
+std::string readLine(int fd, int timeoutMs)
+{
+    std::string line;
+    pollfd wait = {fd, POLLIN, 0};
+    char c;
+    while (poll(&wait, 1, timeoutMs) == 1 && read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+bool readExactly(int fd, void *data, size_t size, int timeoutMs)
+{
+    auto *bytes = static_cast<char *>(data);
+    while (size > 0) {
+        pollfd wait = {fd, POLLIN, 0};
+        if (poll(&wait, 1, timeoutMs) != 1)
+            return false;
+        const ssize_t n = read(fd, bytes, size);
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= size_t(n);
+    }
+    return true;
 }

@@ -73,4 +73,12 @@ private:
     std::vector<std::string> launcher;
 };
 
+// A line read from fd, such as the one a server writes to a descriptor passed
+// to it once it is ready, without its newline; empty when none comes within
+// timeoutMs of the previous byte.
+std::string readLine(int fd, int timeoutMs);
+// Reads size bytes from fd, each part within timeoutMs; false when fd ends
+// or goes quiet first.
+bool readExactly(int fd, void *data, size_t size, int timeoutMs);
+
 #endif

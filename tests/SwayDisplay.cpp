@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -176,26 +175,13 @@ std::string SwayDisplay::request(uint32_t type, const std::string &payload) cons
     message += payload;
     if (::send(ipc, message.data(), message.size(), MSG_NOSIGNAL) != ssize_t(message.size()))
         return std::string();
-    auto receive = [this](char *data, size_t size) {
-        while (size > 0) {
-            pollfd wait = {ipc, POLLIN, 0};
-            if (poll(&wait, 1, 20000) != 1)
-                return false;
-            const ssize_t n = read(ipc, data, size);
-            if (n <= 0)
-                return false;
-            data += n;
-            size -= size_t(n);
-        }
-        return true;
-    };
     char replyHeader[14];
-    if (!receive(replyHeader, sizeof replyHeader))
+    if (!readExactly(ipc, replyHeader, sizeof replyHeader, 20000))
         return std::string();
     uint32_t length;
     std::memcpy(&length, replyHeader + 6, sizeof length);
     std::string reply(length, '\0');
-    return receive(reply.data(), length) ? reply : std::string();
+    return readExactly(ipc, reply.data(), length, 20000) ? reply : std::string();
 }
 
 static QJsonObject findView(const QJsonObject &node, long pid)

@@ -3,7 +3,6 @@
 #include "XDriver.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 VirtualDisplay::VirtualDisplay(Manager wm, const std::string &screen)
@@ -17,11 +16,7 @@ VirtualDisplay::VirtualDisplay(Manager wm, const std::string &screen)
     server.start({"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp",
                   "-screen", "0", screen});
     close(ready[1]);
-    std::string number;
-    pollfd wait = {ready[0], POLLIN, 0};
-    char c;
-    while (poll(&wait, 1, 20000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
-        number += c;
+    const std::string number = readLine(ready[0], 20000);
     close(ready[0]);
     if (number.empty())
         return;

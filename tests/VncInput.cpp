@@ -1,6 +1,7 @@
 #include "VncInput.h"
 
-#include <poll.h>
+#include "Program.h"
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,18 +22,7 @@ bool VncInput::send(const void *data, size_t size)
 
 bool VncInput::receive(void *data, size_t size)
 {
-    auto *bytes = static_cast<char *>(data);
-    while (size > 0) {
-        pollfd wait = {fd, POLLIN, 0};
-        if (poll(&wait, 1, 20000) != 1)
-            return false;
-        const ssize_t n = read(fd, bytes, size);
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= size_t(n);
-    }
-    return true;
+    return fd >= 0 && readExactly(fd, data, size, 20000);
 }
 
 bool VncInput::connect(const std::string &socketPath)
