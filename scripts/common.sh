@@ -29,6 +29,18 @@ installed_names() {
         }'
 }
 
+# Runs a command as root: as it is for root, through sudo for anyone else.
+with_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        echo "Installing packages needs root: run this as root or install sudo." >&2
+        exit 1
+    fi
+}
+
 # Installs those of the named Debian packages that are not installed yet.
 install_missing() {
     present=$(installed_names)
@@ -40,17 +52,9 @@ install_missing() {
     done
     [ -n "$missing" ] || return 0
     echo "Installing:$missing"
-    sudo=
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null; then
-            echo "Installing packages needs root: run this as root or install sudo." >&2
-            exit 1
-        fi
-        sudo=sudo
-    fi
-    $sudo apt-get -o DPkg::Lock::Timeout=600 update -q
+    with_root apt-get -o DPkg::Lock::Timeout=600 update -q
     # shellcheck disable=SC2086 # one word a package
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing
+    with_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing
 }
 
 # Configures and builds in $build_dir, with any further cache settings given.

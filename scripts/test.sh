@@ -61,9 +61,7 @@ windows)
         # Debian's 32-bit Wine is a package of the i386 architecture.
         if ! dpkg --print-foreign-architectures | grep -qx i386; then
             echo "Adding the i386 architecture, for Debian's 32-bit Wine"
-            sudo=
-            [ "$(id -u)" -eq 0 ] || sudo=sudo
-            $sudo dpkg --add-architecture i386
+            with_root dpkg --add-architecture i386
         fi
         # A 32-bit program draws through 32-bit Mesa, and Wine's display
         # driver loads the same X libraries as for 64-bit.
