@@ -1,4 +1,5 @@
 #include "GLWidget.h"
+#include "OpenGLSupport.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -160,7 +161,7 @@ int main(int argc, char *argv[])
         window.resize(800, 600);
         window.show();
         closeOnStopSignal(window);
-        status = app.exec();
+        status = openGLSuffices(window) ? app.exec() : 1;
     }
     endAsStopped();
     return status;
