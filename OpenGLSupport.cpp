@@ -1,38 +1,42 @@
 #include "OpenGLSupport.h"
 
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 
 // The toolkit's own line on Windows: an OpenGL 1.x cannot carry it.
 static const int neededMajorVersion = 2;
 
-QString missingOpenGL(QOpenGLWidget &window)
+QString missingOpenGL()
 {
     const QString needed = QStringLiteral("needs OpenGL %1.0 or later with framebuffer objects")
                                .arg(neededMajorVersion);
-    if (!window.isValid())
+    QOpenGLContext context;
+    if (!context.create())
         return QStringLiteral("no OpenGL context could be made; ") + needed;
-    QOpenGLContext *context = window.context();
-    const QSurfaceFormat format = context->format();
+    const QSurfaceFormat format = context.format();
     const QString version
         = QStringLiteral("OpenGL %1.%2").arg(format.majorVersion()).arg(format.minorVersion());
     if (format.majorVersion() < neededMajorVersion)
         return version + QStringLiteral(" is too old; ") + needed;
-    // The feature list is asked of the current context; the widget has just
-    // made it current to set itself up, so this costs no switch.
-    window.makeCurrent();
-    if (!context->functions()->hasOpenGLFeature(QOpenGLFunctions::Framebuffers))
+    // The list of features is read from the current context.
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    if (!context.makeCurrent(&surface))
+        return QStringLiteral("no OpenGL context could be made current; ") + needed;
+    const bool framebuffers = context.functions()->hasOpenGLFeature(QOpenGLFunctions::Framebuffers);
+    context.doneCurrent();
+    if (!framebuffers)
         return version + QStringLiteral(" has no framebuffer objects; ") + needed;
     return QString();
 }
 
-bool openGLSuffices(QOpenGLWidget &window)
+bool openGLSuffices()
 {
-    const QString missing = missingOpenGL(window);
+    const QString missing = missingOpenGL();
     if (missing.isEmpty())
         return true;
-    window.hide();
     reportMissingOpenGL(missing);
     return false;
 }

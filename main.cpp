@@ -157,11 +157,13 @@ int main(int argc, char *argv[])
     {
         QApplication app(argc, argv);
         qAddPostRoutine(releaseFontConfiguration);
+        if (!openGLSuffices())
+            return 1;
         GLWidget window;
         window.resize(800, 600);
         window.show();
         closeOnStopSignal(window);
-        status = openGLSuffices(window) ? app.exec() : 1;
+        status = app.exec();
     }
     endAsStopped();
     return status;

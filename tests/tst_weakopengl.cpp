@@ -66,46 +66,47 @@ QStringList tst_WeakOpenGL::errorLines() const
 void tst_WeakOpenGL::saysWhatIsMissing_data()
 {
     QTest::addColumn<QByteArray>("integration");
-    QTest::addColumn<QByteArray>("variable");
-    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("framebuffers");
     QTest::addColumn<QString>("expected");
 
     const QString needed = "; needs OpenGL 2.0 or later with framebuffer objects";
-    const QByteArray noFramebuffers = "-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object";
-    // Mesa's EGL makes no context at all below 2.0; GLX makes one of the
-    // version asked for. Without framebuffer objects Mesa offers 2.1.
-    if (!qEnvironmentVariable("GLTRIANGLE").endsWith(".exe")) {
-        for (const char *integration : {"xcb_egl", "xcb_glx"}) {
-            const bool egl = integration == QByteArray("xcb_egl");
-            for (const char *version : {"1.1", "1.4"}) {
-                QTest::addRow("%s, OpenGL %s", integration, version)
-                    << QByteArray(integration) << QByteArray("MESA_GL_VERSION_OVERRIDE")
-                    << QByteArray(version)
-                    << (egl ? "no OpenGL context could be made" + needed
-                            : QString("OpenGL %1 is too old").arg(version) + needed);
-            }
-            QTest::addRow("%s, no framebuffer objects", integration)
-                << QByteArray(integration) << QByteArray("MESA_EXTENSION_OVERRIDE")
-                << noFramebuffers << "OpenGL 2.1 has no framebuffer objects" + needed;
-        }
-        return;
-    }
+    // An old driver, and Windows' own generic one, which is 1.1 without
+    // framebuffer objects.
+    struct Cut
+    {
+        const char *version;
+        bool framebuffers;
+    };
+    const Cut cuts[] = {{"1.1", true}, {"1.4", true}, {"1.1", false}, {"", false}};
+    const bool windows = qEnvironmentVariable("GLTRIANGLE").endsWith(".exe");
     // Under Wine the system's OpenGL is Wine's, drawn with the host's Mesa.
-    for (const char *version : {"1.1", "1.4"}) {
-        QTest::addRow("OpenGL %s", version)
-            << QByteArray() << QByteArray("MESA_GL_VERSION_OVERRIDE") << QByteArray(version)
-            << QString("OpenGL %1 is too old").arg(version) + needed;
+    const QList<QByteArray> integrations
+        = windows ? QList<QByteArray>{QByteArray()} : QList<QByteArray>{"xcb_egl", "xcb_glx"};
+    for (const QByteArray &integration : integrations) {
+        // Mesa's EGL makes no context at all below 2.0; GLX makes one of the
+        // version asked for. Without framebuffer objects Mesa offers 2.1.
+        const bool egl = integration == "xcb_egl";
+        for (const Cut &cut : cuts) {
+            const QString version = *cut.version ? cut.version : "2.1";
+            QString expected
+                = version + (*cut.version ? " is too old" : " has no framebuffer objects");
+            if (egl && *cut.version)
+                expected = "no OpenGL context could be made";
+            QTest::addRow("%s%sOpenGL %s%s", integration.constData(),
+                          integration.isEmpty() ? "" : ", ", qPrintable(version),
+                          cut.framebuffers ? "" : " without framebuffer objects")
+                << integration << QByteArray(cut.version) << cut.framebuffers
+                << (expected.startsWith("no") ? expected : "OpenGL " + expected) + needed;
+        }
     }
-    QTest::newRow("no framebuffer objects")
-        << QByteArray() << QByteArray("MESA_EXTENSION_OVERRIDE") << noFramebuffers
-        << "OpenGL 2.1 has no framebuffer objects" + needed;
 }
 
 void tst_WeakOpenGL::saysWhatIsMissing()
 {
     QFETCH(QByteArray, integration);
-    QFETCH(QByteArray, variable);
-    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, version);
+    QFETCH(bool, framebuffers);
     QFETCH(QString, expected);
 
     Program program;
@@ -115,23 +116,28 @@ void tst_WeakOpenGL::saysWhatIsMissing()
     program.setEnvironment("LIBGL_ALWAYS_SOFTWARE", "1");
     if (!integration.isEmpty())
         program.setEnvironment("QT_XCB_GL_INTEGRATION", integration.toStdString());
-    program.setEnvironment(variable.toStdString(), value.toStdString());
+    if (!version.isEmpty())
+        program.setEnvironment("MESA_GL_VERSION_OVERRIDE", version.toStdString());
+    if (!framebuffers)
+        program.setEnvironment("MESA_EXTENSION_OVERRIDE",
+                               "-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object");
     program.setErrorFile(errorPath());
     QVERIFY(program.start({qgetenv("GLTRIANGLE").toStdString()}));
 
     if (windows) {
-        // The message box, the program's one window, titled with its name;
-        // Enter answers it as its OK button does.
+        // The message box: the program's one window by then, titled with its
+        // name and smaller than the program's own window, which is hidden
+        // before the box shows. Enter answers it as its OK button does.
         XDriver::Window box = 0;
-        QVERIFY2(waitUntil(
-                     [&] {
-                         box = x->findWindow(program.pid());
-                         return (box && x->title(box) == "gltriangle") || program.hasExited();
-                     },
-                     timeoutMs),
-                 "no message box");
-        QVERIFY2(box && !program.hasExited(), "the program ended without a message box");
-        QVERIFY2(x->geometry(box).width < 800, "a window larger than a message box");
+        const bool shown = waitUntil(
+            [&] {
+                box = x->findWindow(program.pid());
+                return (box && x->title(box) == "gltriangle" && x->geometry(box).width < 800)
+                    || program.hasExited();
+            },
+            timeoutMs);
+        QVERIFY2(shown && !program.hasExited(),
+                 qPrintable("no message box; " + errorLines().join(" | ")));
         QVERIFY(waitUntil([&] { return x->hasFocus(box); }, timeoutMs));
         x->pressKey(XK_Return);
         x->releaseKey(XK_Return);
