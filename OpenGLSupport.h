@@ -17,6 +17,11 @@ QString missingOpenGL();
 // what is missing and returns false.
 bool openGLSuffices();
 
+// Where the system's OpenGL cannot carry the widget and a software OpenGL
+// comes with the program (Windows: opengl32sw.dll beside it), has the toolkit
+// take that one. Runs before the application object.
+void chooseOpenGL();
+
 // Tells the user, on standard error and, on Windows, where a program started
 // from Explorer has no console, in a message box too.
 void reportMissingOpenGL(const QString &missing);

@@ -4,6 +4,11 @@
 
 #include <cstdio>
 
+void chooseOpenGL()
+{
+    // The system's OpenGL is the only one there is.
+}
+
 void reportMissingOpenGL(const QString &missing)
 {
     fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),

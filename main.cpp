@@ -152,6 +152,7 @@ int main(int argc, char *argv[])
     protectStandardOutput();
     returnFreedBuffers();
     preferEglOnX11();
+    chooseOpenGL();
     catchStopSignals();
     int status;
     {
