@@ -1,4 +1,5 @@
 #include "Program.h"
+#include "Triangle.h"
 #include "VirtualDisplay.h"
 #include "WinePrefix.h"
 #include "XDriver.h"
@@ -12,22 +13,27 @@
 
 // The installed program on an OpenGL that cannot carry the toolkit's OpenGL
 // widget, as on a machine with only an old or generic driver: Mesa cut down
-// to an old version or to no framebuffer objects. The program must end with
-// status 1 and say what is missing, never crash or stay up blank. A Windows
-// build (a .exe) runs through Wine, where the same text shows in a message
-// box that the user answers.
+// to an old version or to no framebuffer objects. On Linux the program must
+// end with status 1 and say what is missing, never crash or stay up blank.
+// A Windows build (a .exe) runs through Wine, whose OpenGL is the host's
+// Mesa: with the software OpenGL beside the program it draws the triangle all
+// the same; without one, or with that one cut down too, it ends as on Linux
+// and shows the same text in a message box that the user answers.
 class tst_WeakOpenGL : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void saysWhatIsMissing_data();
-    void saysWhatIsMissing();
+    void weakOpenGL_data();
+    void weakOpenGL();
 
 private:
     std::string errorPath() const { return dir.filePath("stderr.txt").toStdString(); }
     QStringList errorLines() const;
+    bool setWindowsVariable(const std::string &name, const std::string &value);
+    void clearWindowsVariable(const std::string &name);
+    bool answerMessageBox(Program &program);
 
     bool windows = false;
     std::unique_ptr<VirtualDisplay> screen;
@@ -37,6 +43,7 @@ private:
 };
 
 static const int timeoutMs = 20000;
+static const char noFramebuffers[] = "-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object";
 
 void tst_WeakOpenGL::initTestCase()
 {
@@ -63,52 +70,119 @@ QStringList tst_WeakOpenGL::errorLines() const
     return QString::fromLocal8Bit(file.readAll()).remove('\r').split('\n', Qt::SkipEmptyParts);
 }
 
-void tst_WeakOpenGL::saysWhatIsMissing_data()
+// Wine gives the host's environment to the host's Mesa and to the Windows
+// program alike; a variable of the prefix's user environment overrides it on
+// the Windows side only, so that a Mesa inside the program is not cut down
+// with the host's.
+bool tst_WeakOpenGL::setWindowsVariable(const std::string &name, const std::string &value)
+{
+    return wine->run({"reg", "add", "HKCU\\Environment", "/v", name, "/d", value, "/f"},
+                     screen->name());
+}
+
+// Fails when the variable is not there, which leaves it as wanted.
+void tst_WeakOpenGL::clearWindowsVariable(const std::string &name)
+{
+    wine->run({"reg", "delete", "HKCU\\Environment", "/v", name, "/f"}, screen->name());
+}
+
+// The message box: the program's one window, titled with its name and smaller
+// than the program's own window would be; Enter answers it as its OK button
+// does.
+bool tst_WeakOpenGL::answerMessageBox(Program &program)
+{
+    XDriver::Window box = 0;
+    const bool shown = waitUntil(
+        [&] {
+            box = x->findWindow(program.pid());
+            return (box && x->title(box) == "gltriangle" && x->geometry(box).width < 800)
+                || program.hasExited();
+        },
+        timeoutMs);
+    if (!shown || program.hasExited() || !waitUntil([&] { return x->hasFocus(box); }, timeoutMs))
+        return false;
+    x->pressKey(XK_Return);
+    x->releaseKey(XK_Return);
+    return true;
+}
+
+void tst_WeakOpenGL::weakOpenGL_data()
 {
     QTest::addColumn<QByteArray>("integration");
     QTest::addColumn<QByteArray>("version");
     QTest::addColumn<bool>("framebuffers");
+    QTest::addColumn<bool>("softwareCut");
+    // The line on standard error; empty for the triangle.
     QTest::addColumn<QString>("expected");
 
     const QString needed = "; needs OpenGL 2.0 or later with framebuffer objects";
     // An old driver, and Windows' own generic one, which is 1.1 without
-    // framebuffer objects.
+    // framebuffer objects. Without framebuffer objects Mesa offers 2.1.
     struct Cut
     {
         const char *version;
         bool framebuffers;
     };
     const Cut cuts[] = {{"1.1", true}, {"1.4", true}, {"1.1", false}, {"", false}};
-    const bool windows = qEnvironmentVariable("GLTRIANGLE").endsWith(".exe");
-    // Under Wine the system's OpenGL is Wine's, drawn with the host's Mesa.
-    const QList<QByteArray> integrations
-        = windows ? QList<QByteArray>{QByteArray()} : QList<QByteArray>{"xcb_egl", "xcb_glx"};
-    for (const QByteArray &integration : integrations) {
-        // Mesa's EGL makes no context at all below 2.0; GLX makes one of the
-        // version asked for. Without framebuffer objects Mesa offers 2.1.
-        const bool egl = integration == "xcb_egl";
-        for (const Cut &cut : cuts) {
-            const QString version = *cut.version ? cut.version : "2.1";
-            QString expected
-                = version + (*cut.version ? " is too old" : " has no framebuffer objects");
-            if (egl && *cut.version)
-                expected = "no OpenGL context could be made";
-            QTest::addRow("%s%sOpenGL %s%s", integration.constData(),
-                          integration.isEmpty() ? "" : ", ", qPrintable(version),
-                          cut.framebuffers ? "" : " without framebuffer objects")
-                << integration << QByteArray(cut.version) << cut.framebuffers
-                << (expected.startsWith("no") ? expected : "OpenGL " + expected) + needed;
+    const auto name = [](const Cut &cut) {
+        return QString("OpenGL %1%2")
+            .arg(*cut.version ? cut.version : "2.1")
+            .arg(cut.framebuffers ? "" : " without framebuffer objects");
+    };
+    const auto missing = [&](const Cut &cut) {
+        return (*cut.version ? QString("OpenGL %1 is too old").arg(cut.version)
+                             : QString("OpenGL 2.1 has no framebuffer objects"))
+            + needed;
+    };
+
+    const QString program = qEnvironmentVariable("GLTRIANGLE");
+    if (!program.endsWith(".exe")) {
+        for (const QByteArray integration : {"xcb_egl", "xcb_glx"}) {
+            // Mesa's EGL makes no context at all below 2.0; GLX makes one of
+            // the version asked for.
+            const bool egl = integration == "xcb_egl";
+            for (const Cut &cut : cuts) {
+                QTest::addRow("%s, %s", integration.constData(), qPrintable(name(cut)))
+                    << integration << QByteArray(cut.version) << cut.framebuffers << false
+                    << (egl && *cut.version ? "no OpenGL context could be made" + needed
+                                            : missing(cut));
+            }
         }
+        return;
     }
+    const bool software = QFileInfo(QFileInfo(program).dir(), "opengl32sw.dll").exists();
+    for (const Cut &cut : cuts) {
+        // Wine's Direct3D, which the process loads, runs on the host's
+        // OpenGL and calls a null function of it on 1.1 without framebuffer
+        // objects; on Windows Direct3D does not depend on OpenGL. Without the
+        // software OpenGL the program ends before that.
+        if (software && !cut.framebuffers && *cut.version)
+            continue;
+        QTest::addRow("%s", qPrintable(name(cut)))
+            << QByteArray() << QByteArray(cut.version) << cut.framebuffers << false
+            << (software ? QString() : missing(cut));
+    }
+    QTest::newRow("the software OpenGL cut down too")
+        << QByteArray() << QByteArray("1.1") << false << true << missing(cuts[2]);
 }
 
-void tst_WeakOpenGL::saysWhatIsMissing()
+void tst_WeakOpenGL::weakOpenGL()
 {
     QFETCH(QByteArray, integration);
     QFETCH(QByteArray, version);
     QFETCH(bool, framebuffers);
+    QFETCH(bool, softwareCut);
     QFETCH(QString, expected);
 
+    if (windows && softwareCut) {
+        clearWindowsVariable("MESA_GL_VERSION_OVERRIDE");
+        clearWindowsVariable("MESA_EXTENSION_OVERRIDE");
+    } else if (windows) {
+        // The software OpenGL at its own version, softpipe's 3.3, and with
+        // every extension it has.
+        QVERIFY(setWindowsVariable("MESA_GL_VERSION_OVERRIDE", "3.3COMPAT"));
+        QVERIFY(setWindowsVariable("MESA_EXTENSION_OVERRIDE", "+GL_ARB_framebuffer_object"));
+    }
     Program program;
     if (wine)
         wine->prepare(program);
@@ -119,29 +193,25 @@ void tst_WeakOpenGL::saysWhatIsMissing()
     if (!version.isEmpty())
         program.setEnvironment("MESA_GL_VERSION_OVERRIDE", version.toStdString());
     if (!framebuffers)
-        program.setEnvironment("MESA_EXTENSION_OVERRIDE",
-                               "-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object");
+        program.setEnvironment("MESA_EXTENSION_OVERRIDE", noFramebuffers);
     program.setErrorFile(errorPath());
     QVERIFY(program.start({qgetenv("GLTRIANGLE").toStdString()}));
 
-    if (windows) {
-        // The message box: the program's one window by then, titled with its
-        // name and smaller than the program's own window, which is hidden
-        // before the box shows. Enter answers it as its OK button does.
-        XDriver::Window box = 0;
-        const bool shown = waitUntil(
-            [&] {
-                box = x->findWindow(program.pid());
-                return (box && x->title(box) == "gltriangle" && x->geometry(box).width < 800)
-                    || program.hasExited();
-            },
-            timeoutMs);
-        QVERIFY2(shown && !program.hasExited(),
-                 qPrintable("no message box; " + errorLines().join(" | ")));
-        QVERIFY(waitUntil([&] { return x->hasFocus(box); }, timeoutMs));
-        x->pressKey(XK_Return);
-        x->releaseKey(XK_Return);
+    if (expected.isEmpty()) {
+        ShownWindow shown;
+        QVERIFY2(waitForTriangle(*x, program.pid(), shown, timeoutMs),
+                 qPrintable("no triangle; " + errorLines().join(" | ")));
+        const std::string mismatch = screenMismatch(*x, shown.frame);
+        QVERIFY2(mismatch.empty(), mismatch.c_str());
+        x->requestClose(shown.id);
+        QVERIFY(waitUntil([&] { return program.hasExited(); }, timeoutMs));
+        QVERIFY(WIFEXITED(program.status()));
+        QCOMPARE(WEXITSTATUS(program.status()), 0);
+        return;
     }
+    if (windows)
+        QVERIFY2(answerMessageBox(program),
+                 qPrintable("no message box; " + errorLines().join(" | ")));
     QVERIFY2(waitUntil([&] { return program.hasExited(); }, timeoutMs), "the program stayed up");
     const QStringList lines = errorLines();
     QVERIFY2(WIFEXITED(program.status()),
