@@ -2,8 +2,8 @@
 # Installs what is missing and builds gltriangle for 64-bit Windows:
 # build-windows/gltriangle.exe, one static GUI-subsystem program that needs no
 # DLL beside it, and build-windows/gltriangle-windows-x86_64.zip, the program
-# with a software OpenGL beside it (opengl32sw.dll and the libgallium_wgl.dll
-# it loads) for machines whose own OpenGL is too old. The toolkit and Mesa are
+# with a software OpenGL beside it, opengl32sw.dll, for machines whose own
+# OpenGL is too old. The toolkit and Mesa are
 # cross-built once from Debian's own qt6-base and mesa sources into a cache,
 # each reused while its source version, its configure line and the compiler
 # stay the same.
@@ -158,32 +158,47 @@ endian = 'little'
 EOF
 }
 
+# Mesa builds its WGL driver as libgallium_wgl.dll, which its opengl32.dll
+# loads; linked into opengl32.dll instead, the software OpenGL is one file.
+# The public entry points then come from the driver's own static dispatch,
+# not from the bridge that forwards them to the other DLL. Edits the meson
+# files of the source in $1.
+link_into_one_dll() {
+    sed -i -e 's/^libgallium_wgl = shared_library(/libgallium_wgl = static_library(/' \
+        -e '/^  vs_module_defs : wgl_def,$/d' -e '/^  link_args : gallium_wgl_link_args,$/d' \
+        -e 's/^  install : true,$/  install : false,/' "$1/src/gallium/targets/wgl/meson.build"
+    sed -i -e 's/^  link_with : \[$/  link_whole : [libgallium_wgl],\n  link_with : [/' \
+        -e 's/^    libgallium_wgl, libglapi_bridge, libglapi$/    libglapi/' \
+        "$1/src/gallium/targets/libgl-gdi/meson.build"
+    grep -q '^libgallium_wgl = static_library(' "$1/src/gallium/targets/wgl/meson.build" &&
+        grep -q '^  link_whole : \[libgallium_wgl\],' "$1/src/gallium/targets/libgl-gdi/meson.build"
+}
+
 # Everything the cached Mesa depends on, one item a line.
 mesa_inputs() {
     echo "source mesa $mesa_version"
     echo "configure $mesa_configure $mesa_link_args" | tr '\n' ' '
     echo
     echo "cross $(write_cross_file | sha256sum | cut -d' ' -f1)"
+    echo "edits $(type link_into_one_dll | sha256sum | cut -d' ' -f1)"
     toolkit_inputs | grep '^compiler '
 }
 
-# Builds Mesa into the temporary $work and moves its two DLLs to $cached_mesa
-# in one rename, as for the toolkit.
+# Builds Mesa into the temporary $work and moves its DLL to $cached_mesa in
+# one rename, as for the toolkit.
 build_mesa() {
     mkdir -p "$work/src" "$work/dest"
     fetch_source "$work/src" mesa "$mesa_version"
     source_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'mesa-*' | head -n 1)
+    link_into_one_dll "$source_dir"
     write_cross_file >"$work/cross.txt"
     # Meson and Mesa's generators run on the system's Python, which has Mako.
     # shellcheck disable=SC2086 # one word an option
     PATH=/usr/bin:/bin meson setup "$work/build" "$source_dir" --cross-file "$work/cross.txt" \
         $mesa_configure -Dc_link_args="$mesa_link_args" -Dcpp_link_args="$mesa_link_args"
-    PATH=/usr/bin:/bin ninja -C "$work/build" -j "$jobs" \
-        src/gallium/targets/libgl-gdi/opengl32.dll src/gallium/targets/wgl/libgallium_wgl.dll
+    PATH=/usr/bin:/bin ninja -C "$work/build" -j "$jobs" src/gallium/targets/libgl-gdi/opengl32.dll
     "$triplet-strip" -o "$work/dest/opengl32sw.dll" \
         "$work/build/src/gallium/targets/libgl-gdi/opengl32.dll"
-    "$triplet-strip" -o "$work/dest/libgallium_wgl.dll" \
-        "$work/build/src/gallium/targets/wgl/libgallium_wgl.dll"
     mesa_inputs >"$work/dest/gltriangle-mesa-inputs"
     mv "$work/dest" "$cached_mesa"
 }
@@ -269,9 +284,9 @@ if [ ! -d "$cached_mesa" ]; then
     flock -u 9
 fi
 echo "Mesa for Windows: $cached_mesa"
-cp "$cached_mesa/opengl32sw.dll" "$cached_mesa/libgallium_wgl.dll" "$build_dir/"
+rm -f "$build_dir/libgallium_wgl.dll"
+cp "$cached_mesa/opengl32sw.dll" "$build_dir/"
 zip=$build_dir/gltriangle-windows-$arch.zip
 rm -f "$zip"
-(cd "$build_dir" && cmake -E tar cf "$zip" --format=zip \
-    gltriangle.exe opengl32sw.dll libgallium_wgl.dll)
+(cd "$build_dir" && cmake -E tar cf "$zip" --format=zip gltriangle.exe opengl32sw.dll)
 ls -l "$zip"
