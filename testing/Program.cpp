@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include "Wait.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -201,6 +204,23 @@ long Program::cpuTicks() const
             stime = std::stol(field);
     }
     return utime + stime;
+}
+
+bool waitUntilQuiet(const Program &program, int quietMs, int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    long last = program.cpuTicks();
+    Clock::time_point since = Clock::now();
+    return waitUntil(
+        [&] {
+            const long now = program.cpuTicks();
+            if (now != last) {
+                last = now;
+                since = Clock::now();
+            }
+            return Clock::now() - since >= std::chrono::milliseconds(quietMs);
+        },
+        timeoutMs);
 }
 
 std::string readLine(int fd, int timeoutMs)

@@ -73,6 +73,10 @@ private:
     std::vector<std::string> launcher;
 };
 
+// Waits until the program has used no CPU time for quietMs; false when it
+// has not gone quiet within timeoutMs.
+bool waitUntilQuiet(const Program &program, int quietMs, int timeoutMs);
+
 // A line read from fd, such as the one a server writes to a descriptor passed
 // to it once it is ready, without its newline; empty when none comes within
 // timeoutMs of the previous byte.
