@@ -17,6 +17,7 @@ int main(int argc, char *argv[])
     preferEglOnX11();
     int status;
     {
+        startingApplication();
         QApplication app(argc, argv);
         applicationStarted();
         GLWidget window;

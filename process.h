@@ -7,10 +7,14 @@ class QWidget;
 // application object and the window: Unix's in process_unix.cpp, Windows'
 // in process_win.cpp.
 
-// First of all: the pointer lines are best effort, freed window buffers go
-// back to the system, and stop signals are caught.
+// First of all, before anything opens a descriptor: the standard descriptors,
+// the pointer lines as best effort, freed window buffers given back, and the
+// stop signals caught.
 void prepareProcess();
-// Just after the application object is constructed: the font teardown.
+// Just before and just after the application object is constructed: in
+// between, a window system that cannot be opened ends the program with
+// status 1; after, the toolkit's teardown is made light.
+void startingApplication();
 void applicationStarted();
 // A caught stop signal closes the window, as Escape does.
 void closeOnStopSignal(QWidget &window);

@@ -16,17 +16,19 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
-// The pointer lines are best effort: a reader that has gone away or a missing
-// standard output must neither end the program nor let the display connection
-// take over descriptor 1.
-static void protectStandardOutput()
+// A program started with a standard descriptor closed, as a launcher or a
+// daemonising script may do, would hand that number to the next descriptor it
+// opens: a pipe or the display connection would then be taken for standard
+// input, output or error. Each closed one is opened on /dev/null first.
+static void openClosedStandardDescriptors()
 {
-    signal(SIGPIPE, SIG_IGN);
-    if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
-        const int fd = open("/dev/null", O_WRONLY);
-        if (fd >= 0 && fd != STDOUT_FILENO) {
-            dup2(fd, STDOUT_FILENO);
-            close(fd);
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1)
+            continue;
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
         }
     }
 }
@@ -43,26 +45,28 @@ static void returnFreedBuffers()
 }
 
 // Ctrl+C, kill and a closed terminal end the program the way Escape does, so
-// that the window closes and the printed lines reach the output; the handler
-// only passes the signal's number to the event loop through this pipe.
+// that the window closes and the printed lines reach the output. The handler
+// keeps the first signal caught and wakes the event loop through this pipe;
+// what the pipe holds is only the wake-up, the signal kept is what counts.
 static int stopPipe[2] = {-1, -1};
 static const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-static int receivedStopSignal = 0;
+static volatile sig_atomic_t caughtStopSignal = 0;
 
 static void onStopSignal(int sig)
 {
     const int saved = errno;
-    const unsigned char number = sig;
-    // A full pipe already holds a signal to act on.
-    [[maybe_unused]] const ssize_t written = write(stopPipe[1], &number, 1);
+    if (!caughtStopSignal)
+        caughtStopSignal = sig;
+    const char wake = 0;
+    // A full pipe already holds a wake-up.
+    [[maybe_unused]] const ssize_t written = write(stopPipe[1], &wake, 1);
     errno = saved;
 }
 
-// The stop signal waiting in the pipe, or 0.
-static int takeStopSignal()
+static void emptyStopPipe()
 {
-    unsigned char number = 0;
-    return read(stopPipe[0], &number, 1) == 1 ? number : 0;
+    char bytes[64];
+    while (read(stopPipe[0], bytes, sizeof bytes) > 0) { }
 }
 
 // A signal ignored by whoever started the program, such as SIGINT for a
@@ -72,6 +76,15 @@ static void catchStopSignals()
 {
     if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    // Only where /dev/null could not be opened might the pipe sit on a
+    // standard descriptor, where anyone's writes would reach it: then there
+    // is no catching.
+    if (stopPipe[0] <= STDERR_FILENO || stopPipe[1] <= STDERR_FILENO) {
+        close(stopPipe[0]);
+        close(stopPipe[1]);
+        stopPipe[0] = stopPipe[1] = -1;
+        return;
+    }
     for (const int sig : stopSignals) {
         struct sigaction action = {};
         sigaction(sig, nullptr, &action);
@@ -100,15 +113,43 @@ static void releaseFontConfiguration()
 #endif
 }
 
+// The application object opens the window system, and the toolkit ends a
+// start without one with a fatal message, which aborts and leaves a core. At
+// that point the program ends instead with status 1, after the toolkit's own
+// message and a line that says how to choose a display. A fatal message later
+// in a run is a bug to debug: the toolkit's handler is back by then.
+static QtMessageHandler toolkitMessageHandler = nullptr;
+
+static void onStartMessage(QtMsgType type, const QMessageLogContext &context,
+                           const QString &message)
+{
+    toolkitMessageHandler(type, context, message);
+    if (type != QtFatalMsg)
+        return;
+    std::fputs("gltriangle: no display could be opened; choose one with DISPLAY (X11), "
+               "WAYLAND_DISPLAY (Wayland) or QT_QPA_PLATFORM (the toolkit's platform)\n",
+               stderr);
+    _exit(1);
+}
+
 void prepareProcess()
 {
-    protectStandardOutput();
+    openClosedStandardDescriptors();
+    // The pointer lines are best effort: a reader that has gone away must
+    // not end the program.
+    signal(SIGPIPE, SIG_IGN);
     returnFreedBuffers();
     catchStopSignals();
 }
 
+void startingApplication()
+{
+    toolkitMessageHandler = qInstallMessageHandler(onStartMessage);
+}
+
 void applicationStarted()
 {
+    qInstallMessageHandler(toolkitMessageHandler);
     qAddPostRoutine(releaseFontConfiguration);
 }
 
@@ -118,8 +159,9 @@ void closeOnStopSignal(QWidget &window)
         return;
     auto *notifier = new QSocketNotifier(stopPipe[0], QSocketNotifier::Read, &window);
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        receivedStopSignal = takeStopSignal();
-        window.close();
+        emptyStopPipe();
+        if (caughtStopSignal)
+            window.close();
     });
 }
 
@@ -127,11 +169,10 @@ void closeOnStopSignal(QWidget &window)
 // shell still sees 130, 143 or 129; the lines go out first.
 void endAsStopped()
 {
-    if (!receivedStopSignal && stopPipe[0] >= 0)
-        receivedStopSignal = takeStopSignal();
-    if (!receivedStopSignal)
+    const int sig = caughtStopSignal;
+    if (!sig)
         return;
     fflush(stdout);
-    signal(receivedStopSignal, SIG_DFL);
-    raise(receivedStopSignal);
+    signal(sig, SIG_DFL);
+    raise(sig);
 }

@@ -5,6 +5,8 @@
 
 void prepareProcess() { }
 
+void startingApplication() { }
+
 void applicationStarted() { }
 
 void closeOnStopSignal(QWidget &) { }
