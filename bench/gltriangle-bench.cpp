@@ -12,6 +12,7 @@
 
 #include "Program.h"
 #include "VirtualDisplay.h"
+#include "Wait.h"
 #include "XDriver.h"
 #ifdef GLTRIANGLE_BENCH_WAYLAND
 #include "SwayDisplay.h"
@@ -291,9 +292,9 @@ public:
 
 private:
     SwayDisplay &sway;
-    SwayDisplay::Rect frame = {};
+    Rect frame = {};
     std::optional<Clock::time_point> shownAt;
-    SwayDisplay::Rect wanted = {};
+    Rect wanted = {};
     Clock::time_point wantedAt;
 };
 #endif

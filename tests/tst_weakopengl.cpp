@@ -1,8 +1,8 @@
+#include "Desktop.h"
+#include "Picture.h"
 #include "Program.h"
-#include "Triangle.h"
-#include "VirtualDisplay.h"
+#include "Wait.h"
 #include "WinePrefix.h"
-#include "XDriver.h"
 
 #include <QtTest>
 
@@ -18,7 +18,8 @@
 // A Windows build (a .exe) runs through Wine, whose OpenGL is the host's
 // Mesa: with the software OpenGL beside the program it draws the triangle all
 // the same; without one, or with that one cut down too, it ends as on Linux
-// and shows the same text in a message box that the user answers.
+// and shows the same text in a message box that the user answers. It runs on
+// the desktop that GLTRIANGLE_DESKTOP names.
 class tst_WeakOpenGL : public QObject
 {
     Q_OBJECT
@@ -36,9 +37,9 @@ private:
     bool answerMessageBox(Program &program);
 
     bool windows = false;
-    std::unique_ptr<VirtualDisplay> screen;
+    std::unique_ptr<Desktop> desktop;
+    // Its own rather than the launcher's, for the variables below.
     std::unique_ptr<WinePrefix> wine;
-    std::unique_ptr<XDriver> x;
     QTemporaryDir dir;
 };
 
@@ -49,15 +50,12 @@ void tst_WeakOpenGL::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("GLTRIANGLE"), "GLTRIANGLE names no program");
     windows = qEnvironmentVariable("GLTRIANGLE").endsWith(".exe");
-    // A window manager gives Wine's message box the keyboard focus.
-    screen = std::make_unique<VirtualDisplay>(VirtualDisplay::Manager::Openbox);
-    QVERIFY2(!screen->name().empty(), "no virtual display with a window manager");
+    desktop = makeDesktop(qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString());
+    QVERIFY2(desktop && desktop->isRunning(), "no desktop");
     if (windows) {
-        wine = std::make_unique<WinePrefix>(screen->name());
+        wine = std::make_unique<WinePrefix>(desktop->xDisplay());
         QVERIFY2(!wine->path().empty(), "no Wine prefix");
     }
-    x = std::make_unique<XDriver>(screen->name());
-    QVERIFY(x->isOpen());
     QVERIFY(dir.isValid());
 }
 
@@ -77,13 +75,13 @@ QStringList tst_WeakOpenGL::errorLines() const
 bool tst_WeakOpenGL::setWindowsVariable(const std::string &name, const std::string &value)
 {
     return wine->run({"reg", "add", "HKCU\\Environment", "/v", name, "/d", value, "/f"},
-                     screen->name());
+                     desktop->xDisplay());
 }
 
 // Fails when the variable is not there, which leaves it as wanted.
 void tst_WeakOpenGL::clearWindowsVariable(const std::string &name)
 {
-    wine->run({"reg", "delete", "HKCU\\Environment", "/v", name, "/f"}, screen->name());
+    wine->run({"reg", "delete", "HKCU\\Environment", "/v", name, "/f"}, desktop->xDisplay());
 }
 
 // The message box: the program's one window, titled with its name and smaller
@@ -91,18 +89,18 @@ void tst_WeakOpenGL::clearWindowsVariable(const std::string &name)
 // does.
 bool tst_WeakOpenGL::answerMessageBox(Program &program)
 {
-    XDriver::Window box = 0;
     const bool shown = waitUntil(
         [&] {
-            box = x->findWindow(program.pid());
-            return (box && x->title(box) == "gltriangle" && x->geometry(box).width < 800)
+            const Rect box = desktop->window(program.pid());
+            return (!box.isEmpty() && box.width < 800
+                    && desktop->title(program.pid()) == "gltriangle")
                 || program.hasExited();
         },
         timeoutMs);
-    if (!shown || program.hasExited() || !waitUntil([&] { return x->hasFocus(box); }, timeoutMs))
+    if (!shown || program.hasExited() || !desktop->waitForFocus(program.pid(), timeoutMs))
         return false;
-    x->pressKey(XK_Return);
-    x->releaseKey(XK_Return);
+    desktop->pressKey(XK_Return);
+    desktop->releaseKey(XK_Return);
     return true;
 }
 
@@ -186,7 +184,6 @@ void tst_WeakOpenGL::weakOpenGL()
     Program program;
     if (wine)
         wine->prepare(program);
-    program.setEnvironment("DISPLAY", screen->name());
     program.setEnvironment("LIBGL_ALWAYS_SOFTWARE", "1");
     if (!integration.isEmpty())
         program.setEnvironment("QT_XCB_GL_INTEGRATION", integration.toStdString());
@@ -195,15 +192,15 @@ void tst_WeakOpenGL::weakOpenGL()
     if (!framebuffers)
         program.setEnvironment("MESA_EXTENSION_OVERRIDE", noFramebuffers);
     program.setErrorFile(errorPath());
-    QVERIFY(program.start({qgetenv("GLTRIANGLE").toStdString()}));
+    QVERIFY(program.start(desktop->client(program, {qgetenv("GLTRIANGLE").toStdString()})));
 
     if (expected.isEmpty()) {
-        ShownWindow shown;
-        QVERIFY2(waitForTriangle(*x, program.pid(), shown, timeoutMs),
+        Rect window;
+        QVERIFY2(waitForTriangle(*desktop, program.pid(), window, timeoutMs),
                  qPrintable("no triangle; " + errorLines().join(" | ")));
-        const std::string mismatch = screenMismatch(*x, shown.frame);
+        const std::string mismatch = windowMismatch(*desktop, window);
         QVERIFY2(mismatch.empty(), mismatch.c_str());
-        x->requestClose(shown.id);
+        desktop->close(program.pid());
         QVERIFY(waitUntil([&] { return program.hasExited(); }, timeoutMs));
         QVERIFY(WIFEXITED(program.status()));
         QCOMPARE(WEXITSTATUS(program.status()), 0);

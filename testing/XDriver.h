@@ -1,8 +1,9 @@
 #ifndef XDRIVER_H
 #define XDRIVER_H
 
+#include "Rect.h"
+
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,6 @@ struct _XDisplay;
 class XDriver
 {
 public:
-    struct Rect
-    {
-        int x, y, width, height;
-    };
-
     // The display named, or the one in $DISPLAY.
     explicit XDriver(const std::string &name = std::string());
     ~XDriver();
@@ -45,8 +41,13 @@ public:
     bool hasWindowManager() const;
     // True when the keyboard focus is on the window or inside it.
     bool hasFocus(Window window) const;
-    // Resizes the window itself, as the window system does with no manager.
+    // Resizes and moves the window itself, as the window system does with no
+    // manager.
     void resizeWindow(Window window, int width, int height);
+    void moveWindow(Window window, int x, int y);
+    // Gives the window the keyboard focus, as a manager does for the window
+    // the user picks.
+    void setFocus(Window window);
     // Asks the window manager to give the window's inside this size.
     void requestSize(Window window, int width, int height);
     // Asks the window manager to put the window's frame at x, y.
@@ -86,8 +87,5 @@ private:
     Window root = 0;
     long pings = 0;
 };
-
-// Polls cond every millisecond until it holds or timeoutMs have passed.
-bool waitUntil(const std::function<bool()> &cond, int timeoutMs);
 
 #endif

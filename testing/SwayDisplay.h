@@ -2,6 +2,7 @@
 #define SWAYDISPLAY_H
 
 #include "Program.h"
+#include "Rect.h"
 #include "VncInput.h"
 
 #include <cstdint>
@@ -15,11 +16,6 @@
 class SwayDisplay
 {
 public:
-    struct Rect
-    {
-        int x, y, width, height;
-    };
-
     explicit SwayDisplay(const std::string &background = "#0000ff");
     ~SwayDisplay();
     SwayDisplay(const SwayDisplay &) = delete;
@@ -29,6 +25,8 @@ public:
     // The screen's size.
     int width() const { return 1920; }
     int height() const { return 1200; }
+    // Its Xwayland's display.
+    const std::string &xDisplay() const { return xDisplayName; }
 
     // Sets program up as a client on the toolkit's platform "wayland", or
     // "xcb" for Xwayland, and returns the command line that starts argv so.
@@ -38,8 +36,9 @@ public:
     // The inside of pid's window on the screen; zero size when it has none.
     Rect window(long pid) const;
     std::string title(long pid) const;
-    // As the user's own resize and close commands do.
+    // As the user's own resize, move and close commands do.
     void resize(long pid, int width, int height);
+    void move(long pid, int x, int y);
     void close(long pid);
     // The screen's pixels in rect, row by row, as 0xRRGGBB; the pointer is
     // moved to the screen's corner first, out of the picture. Empty on failure.
@@ -56,7 +55,7 @@ private:
     std::string dir;
     std::string socket;
     std::string environment;
-    std::string xDisplay;
+    std::string xDisplayName;
     std::string ipcPath;
     // The compositor's IPC socket, opened at the first request: the tree and
     // commands without a swaymsg process each.

@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include "Wait.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -72,6 +75,8 @@ bool Program::start(const std::vector<std::string> &argv)
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (int fd : passed)
         posix_spawn_file_actions_adddup2(&actions, fd, fd);
+    for (int fd : closed)
+        posix_spawn_file_actions_addclose(&actions, fd);
 
     // The program starts with the default actions of SIGPIPE and the stop
     // signals, as from an interactive shell, even where this process ignores
@@ -201,6 +206,23 @@ long Program::cpuTicks() const
             stime = std::stol(field);
     }
     return utime + stime;
+}
+
+bool waitUntilQuiet(const Program &program, int quietMs, int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    long last = program.cpuTicks();
+    Clock::time_point since = Clock::now();
+    return waitUntil(
+        [&] {
+            const long now = program.cpuTicks();
+            if (now != last) {
+                last = now;
+                since = Clock::now();
+            }
+            return Clock::now() - since >= std::chrono::milliseconds(quietMs);
+        },
+        timeoutMs);
 }
 
 std::string readLine(int fd, int timeoutMs)

@@ -1,6 +1,6 @@
 #include "SwayDisplay.h"
 
-#include "XDriver.h"
+#include "Wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,7 +117,7 @@ bool SwayDisplay::start(const std::string &background)
         20000);
     if (!up)
         return false;
-    std::ifstream(dir + "/x") >> xDisplay;
+    std::ifstream(dir + "/x") >> xDisplayName;
     ipcPath = ipcName;
     environment = "XDG_RUNTIME_DIR=" + dir + " WAYLAND_DISPLAY=" + socket + " SWAYSOCK=" + ipcName;
     // The socket may be there a moment before wayvnc listens on it.
@@ -131,7 +131,7 @@ std::vector<std::string> SwayDisplay::client(Program &program, const std::string
     program.setEnvironment("XDG_RUNTIME_DIR", dir);
     program.setEnvironment("HOME", dir);
     program.setEnvironment("WAYLAND_DISPLAY", socket);
-    program.setEnvironment("DISPLAY", xDisplay);
+    program.setEnvironment("DISPLAY", xDisplayName);
     return asUser(argv);
 }
 
@@ -198,7 +198,7 @@ static QJsonObject findView(const QJsonObject &node, long pid)
     return QJsonObject();
 }
 
-SwayDisplay::Rect SwayDisplay::window(long pid) const
+Rect SwayDisplay::window(long pid) const
 {
     const QJsonDocument tree
         = QJsonDocument::fromJson(QByteArray::fromStdString(request(getTree, std::string())));
@@ -219,6 +219,13 @@ void SwayDisplay::resize(long pid, int width, int height)
     request(runCommand,
             "[pid=" + std::to_string(pid) + "] resize set width " + std::to_string(width)
                 + " px height " + std::to_string(height) + " px");
+}
+
+void SwayDisplay::move(long pid, int x, int y)
+{
+    request(runCommand,
+            "[pid=" + std::to_string(pid) + "] move position " + std::to_string(x) + " px "
+                + std::to_string(y) + " px");
 }
 
 void SwayDisplay::close(long pid)

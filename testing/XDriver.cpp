@@ -1,13 +1,12 @@
 #include "XDriver.h"
 
+#include "Wait.h"
+
 #include <X11/Xlib.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-
-#include <chrono>
-#include <thread>
 
 // Windows come and go under us; a request on one that has just gone must not
 // end the driver, whose default handler would exit.
@@ -94,7 +93,7 @@ XDriver::Window XDriver::windowAt(int x, int y) const
     return child;
 }
 
-XDriver::Rect XDriver::geometry(Window window) const
+Rect XDriver::geometry(Window window) const
 {
     XWindowAttributes attributes = {};
     XGetWindowAttributes(display, window, &attributes);
@@ -178,6 +177,18 @@ bool XDriver::hasFocus(Window window) const
 void XDriver::resizeWindow(Window window, int width, int height)
 {
     XResizeWindow(display, window, unsigned(width), unsigned(height));
+    XFlush(display);
+}
+
+void XDriver::moveWindow(Window window, int x, int y)
+{
+    XMoveWindow(display, window, x, y);
+    XFlush(display);
+}
+
+void XDriver::setFocus(Window window)
+{
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     XFlush(display);
 }
 
@@ -282,15 +293,4 @@ bool XDriver::ping(Window window, int timeoutMs)
 void XDriver::sync()
 {
     XSync(display, False);
-}
-
-bool waitUntil(const std::function<bool()> &cond, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }

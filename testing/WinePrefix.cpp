@@ -1,6 +1,6 @@
 #include "WinePrefix.h"
 
-#include "XDriver.h"
+#include "Wait.h"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,5 +1,6 @@
 #include "VirtualDisplay.h"
 
+#include "Wait.h"
 #include "XDriver.h"
 
 #include <fcntl.h>

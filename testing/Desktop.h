@@ -1,0 +1,80 @@
+#ifndef DESKTOP_H
+#define DESKTOP_H
+
+#include "Rect.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Program;
+
+// A desktop that programs run on, driven as a user drives it: real pointer
+// and key events, the window manager's or compositor's own resizing and
+// closing, and the screen's own pixels. Each form starts its servers when
+// made and ends them with the object.
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+
+    // Its name in messages.
+    virtual std::string name() const = 0;
+    // False when it could not be started.
+    virtual bool isRunning() const = 0;
+    // The screen, in its pixels.
+    virtual Rect screen() const = 0;
+    // The display scale factor its programs run at.
+    virtual int scale() const { return 1; }
+    // The X display that its X11 clients use; empty when it has none.
+    virtual std::string xDisplay() const = 0;
+
+    // Sets program up as a client of this desktop and returns the command
+    // line that starts argv on it.
+    virtual std::vector<std::string> client(Program &program,
+                                            const std::vector<std::string> &argv) const = 0;
+
+    // The inside of pid's window on the screen; empty while it shows none.
+    virtual Rect window(long pid) = 0;
+    // The title its window manager shows.
+    virtual std::string title(long pid) = 0;
+    // The screen's pixels in rect, row by row, as 0xRRGGBB; empty when rect
+    // is not wholly on the screen. The pointer is not in the picture.
+    virtual std::vector<uint32_t> capture(const Rect &rect) = 0;
+
+    // The pointer, in screen coordinates, and buttons 1 (left) to 3.
+    virtual void movePointer(int x, int y) = 0;
+    virtual void pressButton(unsigned button) = 0;
+    virtual void releaseButton(unsigned button) = 0;
+    // Keys by their X keysym.
+    virtual void pressKey(unsigned long keysym) = 0;
+    virtual void releaseKey(unsigned long keysym) = 0;
+
+    // Waits until pid's window has taken every event sent so far, so that
+    // none of them merges with what follows; false when it does not answer
+    // in time, or when the desktop has no such round trip (answersInput()).
+    virtual bool waitForInput(long pid, int timeoutMs) = 0;
+    virtual bool answersInput() const = 0;
+    // Waits until keys go to pid's window.
+    virtual bool waitForFocus(long pid, int timeoutMs) = 0;
+
+    // As the user does through the window manager or compositor: the
+    // window's inside to this size, its frame to this place, its close.
+    virtual void resize(long pid, int width, int height) = 0;
+    virtual void moveWindow(long pid, int x, int y) = 0;
+    virtual void close(long pid) = 0;
+
+    // Whether a window manager puts a frame with a title around windows.
+    virtual bool framesWindows() const = 0;
+    // Whether the move that brings the pointer onto a window reaches the
+    // program as a move; on Wayland it is an enter event only.
+    virtual bool movesOnEnter() const { return true; }
+};
+
+// The desktop of that name, such as "x11-depth16" or "wayland", started; see
+// desktopNames(). Null for an unknown name.
+std::unique_ptr<Desktop> makeDesktop(const std::string &name);
+std::vector<std::string> desktopNames();
+
+#endif

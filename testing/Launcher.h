@@ -1,0 +1,56 @@
+#ifndef LAUNCHER_H
+#define LAUNCHER_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Desktop;
+class Program;
+
+// How the program under test starts on a desktop: as it is, or through
+// something that runs a program built for another system, and what that
+// changes of what a user sees.
+class Launcher
+{
+public:
+    virtual ~Launcher() = default;
+
+    virtual std::string name() const = 0;
+    // False when it could not be set up on the desktop.
+    virtual bool isReady() const { return true; }
+    // Sets program up to run argv on desktop and returns the command line.
+    virtual std::vector<std::string> prepare(Program &program, const Desktop &desktop,
+                                             const std::vector<std::string> &argv) const = 0;
+    // The name under which the program reads the toolkit's variable name.
+    virtual std::string toolkitVariable(const std::string &name) const { return name; }
+
+    // Whether Ctrl+C, kill and a closed terminal reach the program as signals.
+    virtual bool hasStopSignals() const { return true; }
+    // What ends each printed line.
+    virtual std::string lineEnd() const { return "\n"; }
+    // Whether the move that brings the pointer onto the window prints.
+    virtual bool movesOnEnter() const { return true; }
+    // Whether each line reaches a file as it is printed, so that the file
+    // tells which moves the program has taken.
+    virtual bool writesEachLine() const { return false; }
+    // Whether the desktop's round trip (Desktop::waitForInput) proves that
+    // the program has taken the events before it. Wine answers it ahead of
+    // the program.
+    virtual bool answersForProgram() const { return true; }
+};
+
+// The program as it is, a native build.
+class NativeLauncher : public Launcher
+{
+public:
+    std::string name() const override { return "native"; }
+    std::vector<std::string> prepare(Program &program, const Desktop &desktop,
+                                     const std::vector<std::string> &argv) const override;
+};
+
+// The launcher of that name for the program at path on desktop: "native", or
+// "wine" for a Windows build. Null for an unknown name.
+std::unique_ptr<Launcher> makeLauncher(const std::string &name, const Desktop &desktop);
+
+#endif

@@ -1,0 +1,28 @@
+#ifndef PICTURE_H
+#define PICTURE_H
+
+#include "Rect.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What gltriangle's window must show: the red triangle (0, 0), (100, 500),
+// (500, 100) in pixels from the bottom-left, on opaque black.
+
+// The first pixel of a picture of the window, width by height, row by row
+// as 0xRRGGBB, that is not what the window at scale must show, as a
+// sentence; empty when all are right. Pixels within two of an edge of the
+// triangle are passed over, since smoothing shades them.
+std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int height,
+                            int scale = 1);
+
+class Desktop;
+
+// Waits until pid's window is on desktop's screen with the triangle's middle
+// red, and sets window to its inside.
+bool waitForTriangle(Desktop &desktop, long pid, Rect &window, int timeoutMs);
+// pictureMismatch() for the window on desktop's screen.
+std::string windowMismatch(Desktop &desktop, const Rect &window);
+
+#endif

@@ -1,0 +1,35 @@
+#ifndef WINELAUNCHER_H
+#define WINELAUNCHER_H
+
+#include "Launcher.h"
+#include "WinePrefix.h"
+
+// A Windows build through Wine, in a prefix of its own on the desktop's X
+// display. What a user of it sees differs from a native build's: no stop
+// signals, lines that end in CRLF, no line for the move that enters the
+// window, and pings answered by Wine itself.
+class WineLauncher : public Launcher
+{
+public:
+    explicit WineLauncher(const Desktop &desktop);
+
+    std::string name() const override { return "Wine"; }
+    bool isReady() const override { return !prefix.path().empty(); }
+    std::vector<std::string> prepare(Program &program, const Desktop &desktop,
+                                     const std::vector<std::string> &argv) const override;
+    // Wine hands a Windows program only the variables with its WINE prefix.
+    std::string toolkitVariable(const std::string &name) const override { return "WINE" + name; }
+
+    bool hasStopSignals() const override { return false; }
+    // The C runtime's text mode.
+    std::string lineEnd() const override { return "\r\n"; }
+    // The toolkit's Windows code takes such a move as the window's enter alone.
+    bool movesOnEnter() const override { return false; }
+    bool writesEachLine() const override { return true; }
+    bool answersForProgram() const override { return false; }
+
+private:
+    WinePrefix prefix;
+};
+
+#endif

@@ -1,0 +1,105 @@
+#include "XDesktop.h"
+
+#include "Program.h"
+#include "Wait.h"
+
+XDesktop::XDesktop(const Options &chosen)
+    : options(chosen)
+{
+    const Rect size = screen();
+    display = std::make_unique<VirtualDisplay>(
+        options.windowManager ? VirtualDisplay::Manager::Openbox : VirtualDisplay::Manager::None,
+        std::to_string(size.width) + 'x' + std::to_string(size.height) + 'x'
+            + std::to_string(options.depth));
+    if (!display->name().empty())
+        x = std::make_unique<XDriver>(display->name());
+}
+
+std::string XDesktop::name() const
+{
+    std::string text = "X11 at depth " + std::to_string(options.depth);
+    if (options.scale != 1)
+        text += ", scale " + std::to_string(options.scale);
+    return text + (options.windowManager ? ", openbox" : ", no window manager");
+}
+
+std::vector<std::string> XDesktop::client(Program &program,
+                                          const std::vector<std::string> &argv) const
+{
+    program.setEnvironment("DISPLAY", display->name());
+    return argv;
+}
+
+XDriver::Window XDesktop::windowOf(long pid)
+{
+    XDriver::Window &known = windows[pid];
+    if (!known || x->findWindow(pid) != known)
+        known = x->findWindow(pid);
+    return known;
+}
+
+Rect XDesktop::window(long pid)
+{
+    const XDriver::Window id = windowOf(pid);
+    return id ? x->geometry(id) : Rect();
+}
+
+std::string XDesktop::title(long pid)
+{
+    const XDriver::Window id = windowOf(pid);
+    return id ? x->title(id) : std::string();
+}
+
+bool XDesktop::waitForInput(long pid, int timeoutMs)
+{
+    const XDriver::Window id = windowOf(pid);
+    return id && x->ping(id, timeoutMs);
+}
+
+// A manager gives a new window the focus; without one, the user's pick is
+// the program's.
+bool XDesktop::waitForFocus(long pid, int timeoutMs)
+{
+    const XDriver::Window id = windowOf(pid);
+    if (!id)
+        return false;
+    if (!options.windowManager)
+        x->setFocus(id);
+    return waitUntil([&] { return x->hasFocus(id); }, timeoutMs);
+}
+
+void XDesktop::resize(long pid, int width, int height)
+{
+    if (const XDriver::Window id = windowOf(pid)) {
+        if (options.windowManager)
+            x->requestSize(id, width, height);
+        else
+            x->resizeWindow(id, width, height);
+    }
+}
+
+void XDesktop::moveWindow(long pid, int px, int py)
+{
+    if (const XDriver::Window id = windowOf(pid)) {
+        if (options.windowManager)
+            x->requestPosition(id, px, py);
+        else
+            x->moveWindow(id, px, py);
+    }
+}
+
+void XDesktop::close(long pid)
+{
+    if (const XDriver::Window id = windowOf(pid)) {
+        if (options.windowManager)
+            x->requestClose(id);
+        else
+            x->closeWindow(id);
+    }
+}
+
+void XDesktop::killServer()
+{
+    x.reset();
+    display->killServer();
+}

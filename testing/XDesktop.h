@@ -1,0 +1,69 @@
+#ifndef XDESKTOP_H
+#define XDESKTOP_H
+
+#include "Desktop.h"
+#include "VirtualDisplay.h"
+#include "XDriver.h"
+
+#include <map>
+#include <memory>
+
+// A private Xvfb at a colour depth, with openbox or with no window manager:
+// input through XTEST, pixels from the root window.
+class XDesktop : public Desktop
+{
+public:
+    struct Options
+    {
+        int depth = 24;
+        bool windowManager = true;
+        int scale = 1;
+    };
+
+    explicit XDesktop(const Options &options);
+
+    std::string name() const override;
+    bool isRunning() const override { return x && x->isOpen(); }
+    Rect screen() const override { return {0, 0, 2560 * options.scale, 1600 * options.scale}; }
+    int scale() const override { return options.scale; }
+    std::string xDisplay() const override { return display->name(); }
+    std::vector<std::string> client(Program &program,
+                                    const std::vector<std::string> &argv) const override;
+
+    Rect window(long pid) override;
+    std::string title(long pid) override;
+    std::vector<uint32_t> capture(const Rect &rect) override { return x->capture(rect); }
+
+    void movePointer(int px, int py) override { x->movePointer(px, py); }
+    void pressButton(unsigned button) override { x->pressButton(button); }
+    void releaseButton(unsigned button) override { x->releaseButton(button); }
+    void pressKey(unsigned long keysym) override { x->pressKey(keysym); }
+    void releaseKey(unsigned long keysym) override { x->releaseKey(keysym); }
+
+    bool waitForInput(long pid, int timeoutMs) override;
+    bool answersInput() const override { return true; }
+    bool waitForFocus(long pid, int timeoutMs) override;
+
+    void resize(long pid, int width, int height) override;
+    void moveWindow(long pid, int px, int py) override;
+    void close(long pid) override;
+
+    bool framesWindows() const override { return options.windowManager; }
+
+    // The display's own driver, for what only X has.
+    XDriver &driver() { return *x; }
+    // Ends the X server under everything that runs on it; our own
+    // connection goes first, and nothing else may be asked of it then.
+    void killServer();
+
+private:
+    // pid's viewable window, or 0.
+    XDriver::Window windowOf(long pid);
+
+    Options options;
+    std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<XDriver> x;
+    std::map<long, XDriver::Window> windows;
+};
+
+#endif

@@ -1,0 +1,443 @@
+#include "Desktop.h"
+#include "Launcher.h"
+#include "Picture.h"
+#include "PointerLines.h"
+#include "Program.h"
+#include "Wait.h"
+
+#include <QtTest>
+
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/wait.h>
+
+// The installed program as a user runs it, on the desktop that
+// GLTRIANGLE_DESKTOP names and started as GLTRIANGLE_LAUNCHER says
+// ("native", the default, or "wine"): real pointer and keys, the window
+// manager's own resizing and closing, the screen's own pixels, the lines it
+// prints and its exit status.
+class tst_Scenarios : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void startsAt800x600();
+    void followsResizes_data();
+    void followsResizes();
+    void pointerLines();
+    void clicksAndOtherKeysDoNothing();
+    void quits_data();
+    void quits();
+    void toolkitOptions_data();
+    void toolkitOptions();
+    void unwritableOutput_data();
+    void unwritableOutput();
+    void stopSignals_data();
+    void stopSignals();
+    void ignoredInterrupt();
+
+private:
+    bool start(const QStringList &arguments = {}, Program::Output output = Program::Output::File);
+    bool usesTerminal() const;
+    // In the window's own coordinates, before scaling.
+    void move(int x, int y);
+    bool moveAndWait(int x, int y);
+    bool enter(std::vector<std::string> &printed);
+    bool quit(const QByteArray &how);
+    bool resizeAndCheck(const QSize &size, std::string &mismatch);
+    std::vector<std::string> lines();
+    std::vector<std::string> linesAfterEntering();
+    int scale() const { return desktop->scale(); }
+    std::string outputPath() const { return dir.filePath("stdout.txt").toStdString(); }
+
+    std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<Launcher> launcher;
+    QTemporaryDir dir;
+    std::unique_ptr<Program> program;
+    Rect window;
+    // What the program wrote to its terminal, and how many of its lines came
+    // before the pointer was in the window.
+    std::string written;
+    size_t enteringLines = 0;
+};
+
+Q_DECLARE_METATYPE(Program::Output)
+
+static const int timeoutMs = 20000;
+
+void tst_Scenarios::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("GLTRIANGLE"), "GLTRIANGLE names no program");
+    const std::string name = qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString();
+    desktop = makeDesktop(name);
+    QVERIFY2(desktop, qPrintable(QString::fromStdString("no desktop named \"" + name + '"')));
+    QVERIFY2(desktop->isRunning(), qPrintable(QString::fromStdString(desktop->name())));
+    const QString how = qEnvironmentVariable("GLTRIANGLE_LAUNCHER", "native");
+    launcher = makeLauncher(how.toStdString(), *desktop);
+    QVERIFY2(launcher && launcher->isReady(), qPrintable("no launcher " + how));
+    QVERIFY(dir.isValid());
+    qInfo("%s, %s", desktop->name().c_str(), launcher->name().c_str());
+}
+
+void tst_Scenarios::cleanup()
+{
+    program.reset();
+    written.clear();
+    enteringLines = 0;
+}
+
+// Where no round trip tells that the program has taken a move, the lines
+// must, and a terminal gets them as they are printed.
+bool tst_Scenarios::usesTerminal() const
+{
+    return !desktop->answersInput() && !launcher->writesEachLine();
+}
+
+// Starts the program, or the one a case has set up, and waits until the
+// screen shows its triangle. The pointer stays off the window meanwhile.
+bool tst_Scenarios::start(const QStringList &arguments, Program::Output output)
+{
+    const Rect screen = desktop->screen();
+    desktop->movePointer(screen.width - 1, screen.height - 1);
+    if (!program)
+        program = std::make_unique<Program>();
+    program->setEnvironment(launcher->toolkitVariable("QT_SCALE_FACTOR"), std::to_string(scale()));
+    if (output == Program::Output::File && usesTerminal())
+        output = Program::Output::Terminal;
+    program->setOutput(output, outputPath());
+    std::vector<std::string> argv{qgetenv("GLTRIANGLE").toStdString()};
+    for (const QString &argument : arguments)
+        argv.push_back(argument.toStdString());
+    return program->start(launcher->prepare(*program, *desktop, argv))
+        && waitForTriangle(*desktop, program->pid(), window, timeoutMs);
+}
+
+std::vector<std::string> tst_Scenarios::lines()
+{
+    std::vector<std::string> read;
+    bool wellFormed;
+    if (usesTerminal()) {
+        written += program->readTerminal();
+        wellFormed = splitPointerLines(written, read);
+    } else {
+        wellFormed = readPointerLines(outputPath(), read, launcher->lineEnd());
+    }
+    if (!wellFormed)
+        read.insert(read.begin(), "(not all well formed or unterminated)");
+    return read;
+}
+
+std::vector<std::string> tst_Scenarios::linesAfterEntering()
+{
+    std::vector<std::string> all = lines();
+    all.erase(all.begin(), all.begin() + std::min(enteringLines, all.size()));
+    return all;
+}
+
+void tst_Scenarios::move(int x, int y)
+{
+    desktop->movePointer(window.x + x * scale(), window.y + y * scale());
+}
+
+// Each move is taken by the program before the next, so that none merges
+// with the next (the toolkit merges queued moves) and each prints.
+bool tst_Scenarios::moveAndWait(int x, int y)
+{
+    if (desktop->answersInput() && launcher->answersForProgram()) {
+        move(x, y);
+        return desktop->waitForInput(program->pid(), timeoutMs);
+    }
+    const size_t before = lines().size();
+    move(x, y);
+    return waitUntil([&] { return lines().size() > before; }, timeoutMs);
+}
+
+// Brings the pointer onto the window; printed is what that printed which a
+// case must see. Where entering prints nothing, the pointer moves in until
+// the program prints, and a last move's line marks the end of what entering
+// printed; none of it counts.
+bool tst_Scenarios::enter(std::vector<std::string> &printed)
+{
+    printed.clear();
+    if (desktop->movesOnEnter() && launcher->movesOnEnter()) {
+        printed.push_back("3, 3");
+        return moveAndWait(3, 3);
+    }
+    for (int i = 0; i < 100 && lines().empty(); ++i) {
+        move(5 + i, 5);
+        waitUntil([&] { return !lines().empty(); }, 200);
+    }
+    move(3, 3);
+    if (!waitUntil([&] { return !lines().empty() && lines().back() == "3, 3"; }, timeoutMs))
+        return false;
+    enteringLines = lines().size();
+    return true;
+}
+
+// Escape, Shift+Escape or the manager's close, then the exit status that
+// every way out must give.
+bool tst_Scenarios::quit(const QByteArray &how)
+{
+    if (how == "close") {
+        desktop->close(program->pid());
+    } else {
+        if (!desktop->waitForFocus(program->pid(), timeoutMs))
+            return false;
+        if (how == "shift")
+            desktop->pressKey(XK_Shift_L);
+        desktop->pressKey(XK_Escape);
+        desktop->releaseKey(XK_Escape);
+        if (how == "shift")
+            desktop->releaseKey(XK_Shift_L);
+    }
+    return waitUntil([&] { return program->hasExited(); }, timeoutMs)
+        && WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0;
+}
+
+// Has the manager resize the window and waits until every pixel is right.
+bool tst_Scenarios::resizeAndCheck(const QSize &size, std::string &mismatch)
+{
+    mismatch = "not resized";
+    int polls = 0;
+    return waitUntil(
+        [&] {
+            // Asked again now and then: a manager still settling in may drop it.
+            if (polls++ % 500 == 0)
+                desktop->resize(program->pid(), size.width(), size.height());
+            window = desktop->window(program->pid());
+            if (window.width != size.width() || window.height != size.height())
+                return false;
+            mismatch = windowMismatch(*desktop, window);
+            return mismatch.empty();
+        },
+        timeoutMs);
+}
+
+void tst_Scenarios::startsAt800x600()
+{
+    QVERIFY(start());
+    QCOMPARE(window.width, 800 * scale());
+    QCOMPARE(window.height, 600 * scale());
+    // A manager has put its frame, with the title bar, above the window.
+    if (desktop->framesWindows())
+        QVERIFY(window.y > 0);
+    // Every pixel: no background shows through the black.
+    const std::string mismatch = windowMismatch(*desktop, window);
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
+    QVERIFY(quit("escape"));
+}
+
+void tst_Scenarios::followsResizes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smaller than the triangle") << QSize(300, 200);
+    QTest::newRow("narrow and low") << QSize(480, 450);
+    QTest::newRow("odd sizes") << QSize(481, 333);
+    QTest::newRow("larger than the start") << QSize(1100, 900);
+}
+
+void tst_Scenarios::followsResizes()
+{
+    QFETCH(QSize, size);
+
+    QVERIFY(start());
+    std::string mismatch;
+    QVERIFY2(resizeAndCheck(size * scale(), mismatch), mismatch.c_str());
+    QVERIFY(quit("escape"));
+}
+
+void tst_Scenarios::pointerLines()
+{
+    QVERIFY(start());
+    // Away from the screen's edges, so that a drag can leave on every side.
+    int polls = 0;
+    QVERIFY(waitUntil(
+        [&] {
+            // Asked again now and then: a manager still settling in may drop it.
+            if (polls++ % 500 == 0)
+                desktop->moveWindow(program->pid(), 400, 400);
+            // At 400 or just right of it, by the frame's gravity.
+            return desktop->window(program->pid()).x >= 400;
+        },
+        timeoutMs));
+    window = desktop->window(program->pid());
+    const Rect screen = desktop->screen();
+    QVERIFY(window.x >= 20 * scale() && window.y >= 30 * scale());
+    QVERIFY(window.x + 830 * scale() < screen.width && window.y + 640 * scale() < screen.height);
+    std::vector<std::string> expected;
+    QVERIFY(enter(expected));
+
+    QVERIFY(moveAndWait(12, 34));
+    QVERIFY(moveAndWait(50, 50));
+    // A drag that leaves the window and comes back.
+    desktop->pressButton(1);
+    QVERIFY(moveAndWait(-20, -30));
+    QVERIFY(moveAndWait(50, 50));
+    QVERIFY(moveAndWait(830, 640));
+    QVERIFY(moveAndWait(60, 60));
+    desktop->releaseButton(1);
+    QVERIFY(moveAndWait(56, 78));
+    QVERIFY(quit("escape"));
+    for (const char *line :
+         {"12, 34", "50, 50", "-20, -30", "50, 50", "830, 640", "60, 60", "56, 78"})
+        expected.push_back(line);
+    QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
+}
+
+void tst_Scenarios::clicksAndOtherKeysDoNothing()
+{
+    QVERIFY(start());
+    std::vector<std::string> expected;
+    QVERIFY(enter(expected));
+    QVERIFY(moveAndWait(12, 34));
+    for (unsigned button : {1u, 2u, 3u, 8u, 9u}) {
+        desktop->pressButton(button);
+        desktop->releaseButton(button);
+    }
+    for (unsigned long key : {XK_a, XK_Return, XK_space, XK_Tab, XK_F1, XK_q}) {
+        desktop->pressKey(key);
+        desktop->releaseKey(key);
+    }
+    // Its line comes once the program has taken all of the above.
+    QVERIFY(moveAndWait(20, 40));
+    QVERIFY2(desktop->window(program->pid()).width == 800 * scale(), "the window closed");
+    QVERIFY(!program->hasExited());
+    QVERIFY(quit("escape"));
+    expected.insert(expected.end(), {"12, 34", "20, 40"});
+    QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
+}
+
+void tst_Scenarios::quits_data()
+{
+    QTest::addColumn<QByteArray>("how");
+    QTest::newRow("Escape") << QByteArray("escape");
+    QTest::newRow("Shift+Escape") << QByteArray("shift");
+    QTest::newRow("window manager's close") << QByteArray("close");
+}
+
+// Every line printed is in the output once the program has ended, however
+// it was ended.
+void tst_Scenarios::quits()
+{
+    QFETCH(QByteArray, how);
+
+    QVERIFY(start());
+    std::vector<std::string> entered;
+    QVERIFY(enter(entered));
+    const int moves = 200;
+    for (int i = 0; i < moves; ++i)
+        QVERIFY(moveAndWait(10 + i % 780, 10 + i * 7 % 580));
+    QVERIFY(quit(how));
+    QCOMPARE(int(linesAfterEntering().size()), int(entered.size()) + moves);
+}
+
+void tst_Scenarios::toolkitOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("-qwindowtitle")
+        << QStringList{"-qwindowtitle", "Red triangle"} << "Red triangle";
+    QTest::newRow("unknown") << QStringList{"--no-such-option", "extra"} << "";
+}
+
+void tst_Scenarios::toolkitOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, title);
+
+    QVERIFY(start(arguments));
+    QCOMPARE(window.width, 800 * scale());
+    if (!title.isEmpty())
+        QCOMPARE(QString::fromStdString(desktop->title(program->pid())), title);
+    QVERIFY(quit("escape"));
+}
+
+void tst_Scenarios::unwritableOutput_data()
+{
+    QTest::addColumn<Program::Output>("output");
+    QTest::newRow("reader gone") << Program::Output::ClosedPipe;
+    QTest::newRow("closed") << Program::Output::Closed;
+    QTest::newRow("full device") << Program::Output::FullDevice;
+}
+
+// Enough lines to fill the output buffer many times over, none of which can
+// be written, and the program goes on as before.
+void tst_Scenarios::unwritableOutput()
+{
+    QFETCH(Program::Output, output);
+
+    QVERIFY(start({}, output));
+    const int moves = 3000;
+    for (int i = 0; i < moves; ++i) {
+        move(10 + i % 780, 10 + i * 7 % 580);
+        // Without a round trip, spaced out as a real pointer's moves come.
+        if (desktop->answersInput())
+            QVERIFY2(desktop->waitForInput(program->pid(), timeoutMs),
+                     qPrintable(QString("no answer at move %1").arg(i)));
+        else
+            QTest::qWait(1);
+    }
+    QVERIFY(quit("escape"));
+}
+
+void tst_Scenarios::stopSignals_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::addColumn<int>("moves");
+    // 50 lines sit wholly in the output buffer; 1,000 fill it twice over.
+    QTest::newRow("Ctrl+C (SIGINT)") << int(SIGINT) << 50;
+    QTest::newRow("kill (SIGTERM)") << int(SIGTERM) << 50;
+    QTest::newRow("terminal closed (SIGHUP)") << int(SIGHUP) << 50;
+    QTest::newRow("SIGTERM after 1000 moves") << int(SIGTERM) << 1000;
+}
+
+// Stopped by a signal, the program ends as that signal ends a process, with
+// every line it printed in the output.
+void tst_Scenarios::stopSignals()
+{
+    QFETCH(int, sig);
+    QFETCH(int, moves);
+
+    if (!launcher->hasStopSignals())
+        QSKIP("no stop signals here; a close from outside is the window's close");
+    QVERIFY(start());
+    std::vector<std::string> entered;
+    QVERIFY(enter(entered));
+    for (int i = 0; i < moves; ++i)
+        QVERIFY(moveAndWait(10 + i % 780, 10 + i * 7 % 580));
+    program->sendSignal(sig);
+    QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
+    QVERIFY2(WIFSIGNALED(program->status()) && WTERMSIG(program->status()) == sig,
+             qPrintable(QString("wait status %1").arg(program->status())));
+    QCOMPARE(int(linesAfterEntering().size()), int(entered.size()) + moves);
+}
+
+// A background job's SIGINT, ignored by the shell that started it, stays
+// ignored.
+void tst_Scenarios::ignoredInterrupt()
+{
+    if (!launcher->hasStopSignals())
+        QSKIP("no stop signals here");
+    program = std::make_unique<Program>();
+    program->ignoreSignal(SIGINT);
+    QVERIFY(start());
+    std::vector<std::string> entered;
+    QVERIFY(enter(entered));
+    const int moves = 20;
+    for (int i = 0; i < moves; ++i)
+        QVERIFY(moveAndWait(10 + i, 10 + i));
+    program->sendSignal(SIGINT);
+    // Its line comes once the program has had the signal and gone on.
+    QVERIFY2(moveAndWait(40, 40), "the program stopped answering");
+    QVERIFY2(!desktop->window(program->pid()).isEmpty(), "the window closed");
+    QVERIFY(quit("escape"));
+    QCOMPARE(int(linesAfterEntering().size()), int(entered.size()) + moves + 1);
+}
+
+QTEST_GUILESS_MAIN(tst_Scenarios)
+#include "tst_scenarios.moc"
