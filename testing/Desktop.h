@@ -39,6 +39,8 @@ public:
     virtual Rect window(long pid) = 0;
     // The title its window manager shows.
     virtual std::string title(long pid) = 0;
+    // Whether title() can tell it; a compositor may keep it to itself.
+    virtual bool readsTitles() const { return true; }
     // The screen's pixels in rect, row by row, as 0xRRGGBB; empty when rect
     // is not wholly on the screen. The pointer is not in the picture.
     virtual std::vector<uint32_t> capture(const Rect &rect) = 0;

@@ -1,5 +1,6 @@
 #include "Desktop.h"
 
+#include "GnomeDesktop.h"
 #include "SwayDesktop.h"
 #include "XDesktop.h"
 
@@ -35,6 +36,10 @@ const std::vector<std::pair<std::string, Maker>> &desktops()
          }},
         {"wayland", [] { return std::make_unique<SwayDesktop>(SwayDesktop::Platform::Wayland); }},
         {"xwayland", [] { return std::make_unique<SwayDesktop>(SwayDesktop::Platform::Xwayland); }},
+        {"gnome-wayland",
+         [] { return std::make_unique<GnomeDesktop>(GnomeDesktop::Platform::Wayland); }},
+        {"gnome-xwayland",
+         [] { return std::make_unique<GnomeDesktop>(GnomeDesktop::Platform::Xwayland); }},
     };
     return all;
 }

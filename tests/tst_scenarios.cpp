@@ -352,7 +352,7 @@ void tst_Scenarios::toolkitOptions()
 
     QVERIFY(start(arguments));
     QCOMPARE(window.width, 800 * scale());
-    if (!title.isEmpty())
+    if (!title.isEmpty() && desktop->readsTitles())
         QCOMPARE(QString::fromStdString(desktop->title(program->pid())), title);
     QVERIFY(quit("escape"));
 }
