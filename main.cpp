@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <cstdio>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -146,6 +148,28 @@ static void releaseFontConfiguration()
 #endif
 }
 
+// Qt 6.4's wayland platform makes the first frame without room for the title
+// bar it draws itself, then takes the title bar off the size the compositor
+// confirms: mutter's answer to 800x600 leaves an inside of 794x567. Asked
+// once more by the second frame, the size holds. Elsewhere the window keeps
+// the size asked for, so nothing changes.
+static void keepStartSize(GLWidget &window)
+{
+    const QSize asked = window.size();
+    auto frames = std::make_shared<int>(0);
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = QObject::connect(
+        &window, &QOpenGLWidget::frameSwapped, &window, [&window, asked, frames, watch] {
+            const QMargins margins = window.windowHandle()->frameMargins();
+            const QSize shrunk
+                = asked - QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+            if (!margins.isNull() && window.size() == shrunk)
+                window.resize(asked);
+            if (++*frames == 2)
+                QObject::disconnect(*watch);
+        });
+}
+
 int main(int argc, char *argv[])
 {
     protectStandardOutput();
@@ -159,6 +183,7 @@ int main(int argc, char *argv[])
         GLWidget window;
         window.resize(800, 600);
         window.show();
+        keepStartSize(window);
         closeOnStopSignal(window);
         status = app.exec();
     }

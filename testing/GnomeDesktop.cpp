@@ -117,7 +117,8 @@ bool GnomeDesktop::start()
         return false;
 
     input = std::make_unique<MutterRemoteDesktop>(bus->connection());
-    if (!input->start("Meta-0") || !waitUntil(
+    if (!input->start("Meta-0")
+        || !waitUntil(
             [&] {
                 QCoreApplication::processEvents();
                 return input->node() != 0;
@@ -223,6 +224,17 @@ std::vector<uint32_t> GnomeDesktop::capture(const Rect &rect)
         pixels.insert(pixels.end(), line + rect.x, line + rect.x + rect.width);
     }
     return pixels;
+}
+
+bool GnomeDesktop::waitForFocus(long pid, int timeoutMs)
+{
+    Rect now;
+    if (!waitUntil([&] { return !(now = window(pid)).isEmpty(); }, timeoutMs))
+        return false;
+    input->movePointer(now.x + now.width / 2, now.y - 10);
+    input->pressButton(1);
+    input->releaseButton(1);
+    return true;
 }
 
 void GnomeDesktop::superDrag(unsigned button, int fromX, int fromY, int toX, int toY)

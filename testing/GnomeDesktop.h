@@ -48,8 +48,9 @@ public:
     // The remote desktop has no round trip to the program: the lines tell.
     bool waitForInput(long, int) override { return false; }
     bool answersInput() const override { return false; }
-    // mutter gives a new window the focus.
-    bool waitForFocus(long, int) override { return true; }
+    // mutter gives only the first new window the focus: the user clicks the
+    // title bar.
+    bool waitForFocus(long pid, int timeoutMs) override;
 
     void resize(long pid, int width, int height) override;
     void moveWindow(long pid, int x, int y) override;

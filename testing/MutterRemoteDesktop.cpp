@@ -39,7 +39,8 @@ QDBusMessage MutterRemoteDesktop::call(const QString &path, const QString &inter
 
 bool MutterRemoteDesktop::start(const QString &connector)
 {
-    sessionPath = objectPath(call("/org/gnome/Mutter/RemoteDesktop", remoteDesktop, "CreateSession"));
+    sessionPath
+        = objectPath(call("/org/gnome/Mutter/RemoteDesktop", remoteDesktop, "CreateSession"));
     if (sessionPath.isEmpty())
         return false;
     const QDBusMessage id = call(sessionPath, "org.freedesktop.DBus.Properties", "Get",
@@ -48,8 +49,8 @@ bool MutterRemoteDesktop::start(const QString &connector)
         return false;
     const QVariantMap tied{
         {"remote-desktop-session-id", id.arguments().constFirst().value<QDBusVariant>().variant()}};
-    const QString cast = objectPath(call("/org/gnome/Mutter/ScreenCast", screenCast,
-                                         "CreateSession", {tied}));
+    const QString cast
+        = objectPath(call("/org/gnome/Mutter/ScreenCast", screenCast, "CreateSession", {tied}));
     if (cast.isEmpty())
         return false;
     // Cursor mode 0: the pointer is not in the pictures.

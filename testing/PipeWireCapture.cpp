@@ -54,8 +54,8 @@ void PipeWireCapture::read(int fd)
         filled = 0;
         std::vector<uint32_t> pixels(frameBytes / 4);
         for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = uint32_t(bytes[4 * i + 2]) << 16 | uint32_t(bytes[4 * i + 1]) << 8
-                | bytes[4 * i];
+            pixels[i]
+                = uint32_t(bytes[4 * i + 2]) << 16 | uint32_t(bytes[4 * i + 1]) << 8 | bytes[4 * i];
         {
             std::lock_guard<std::mutex> guard(lock);
             newest.swap(pixels);
