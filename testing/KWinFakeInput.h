@@ -32,8 +32,8 @@ public:
     void releaseKey(unsigned long keysym) { sendKey(keysym, false); }
 
 private:
-    static void announced(void *data, wl_registry *registry, unsigned name,
-                          const char *interface, unsigned version);
+    static void announced(void *data, wl_registry *registry, unsigned name, const char *interface,
+                          unsigned version);
     void sendButton(unsigned button, bool pressed);
     void sendKey(unsigned long keysym, bool pressed);
 

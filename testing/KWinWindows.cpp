@@ -13,14 +13,16 @@ const QString kwin = QStringLiteral("org.kde.KWin");
 // Tells this process of every window now and of each change, by pid.
 const char reporter[] = R"(
 function report(c) {
-    const g = c.bufferGeometry;
+    const g = c.bufferGeometry, f = c.frameGeometry;
     callDBus("%1", "/windows", "invalid.gltriangle.Windows", "report",
              JSON.stringify({pid: c.pid, x: g.x, y: g.y, width: g.width, height: g.height,
-                             caption: c.caption, shown: true}));
+                             frameX: f.x, frameY: f.y, caption: c.caption, shown: true}));
 }
 function watch(c) {
     report(c);
     c.bufferGeometryChanged.connect(function() { report(c); });
+    // A move changes the frame's place; the surface follows it unannounced.
+    c.frameGeometryChanged.connect(function() { report(c); });
     c.captionChanged.connect(function() { report(c); });
 }
 workspace.clientList().forEach(watch);
@@ -49,8 +51,8 @@ bool KWinWindows::run(const QString &script)
     const std::string path = dir + "/script" + std::to_string(++scripts) + ".js";
     std::ofstream(path) << script.toStdString();
     const QString name = QString("gltriangle%1").arg(scripts);
-    QDBusMessage load = QDBusMessage::createMethodCall(kwin, "/Scripting",
-                                                       "org.kde.kwin.Scripting", "loadScript");
+    QDBusMessage load = QDBusMessage::createMethodCall(kwin, "/Scripting", "org.kde.kwin.Scripting",
+                                                       "loadScript");
     load.setArguments({QString::fromStdString(path), name});
     const QDBusMessage loaded = connection.call(load, QDBus::Block, 20000);
     if (loaded.type() != QDBusMessage::ReplyMessage || loaded.arguments().isEmpty()) {
@@ -58,8 +60,8 @@ bool KWinWindows::run(const QString &script)
         return false;
     }
     // start() runs the scripts loaded since the last.
-    const QDBusMessage start = QDBusMessage::createMethodCall(kwin, "/Scripting",
-                                                              "org.kde.kwin.Scripting", "start");
+    const QDBusMessage start
+        = QDBusMessage::createMethodCall(kwin, "/Scripting", "org.kde.kwin.Scripting", "start");
     return loaded.arguments().constFirst().toInt() >= 0
         && connection.call(start, QDBus::Block, 20000).type() == QDBusMessage::ReplyMessage;
 }
@@ -74,6 +76,7 @@ void KWinWindows::report(const QString &json)
     }
     windows[pid] = {{info.value("x").toInt(), info.value("y").toInt(), info.value("width").toInt(),
                      info.value("height").toInt()},
+                    {info.value("frameX").toInt(), info.value("frameY").toInt(), 0, 0},
                     info.value("caption").toString().toStdString()};
 }
 
@@ -82,6 +85,13 @@ Rect KWinWindows::window(long pid)
     QCoreApplication::processEvents();
     const auto found = windows.find(pid);
     return found == windows.end() ? Rect() : found->second.inside;
+}
+
+Rect KWinWindows::frame(long pid)
+{
+    QCoreApplication::processEvents();
+    const auto found = windows.find(pid);
+    return found == windows.end() ? Rect() : found->second.frame;
 }
 
 std::string KWinWindows::caption(long pid)

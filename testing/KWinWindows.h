@@ -26,6 +26,8 @@ public:
     // pid's window's surface, which is its inside on Wayland (KWin draws the
     // title bars); empty while it shows none.
     Rect window(long pid);
+    // The top-left corner of its frame, as x and y.
+    Rect frame(long pid);
     std::string caption(long pid);
     // Runs body with c bound to pid's window, such as "c.closeWindow();".
     void act(long pid, const QString &body);
@@ -39,6 +41,8 @@ private:
     struct Window
     {
         Rect inside;
+        // Its place only.
+        Rect frame;
         std::string caption;
     };
 

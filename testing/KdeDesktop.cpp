@@ -135,9 +135,8 @@ std::vector<uint32_t> KdeDesktop::capture(const Rect &rect)
         return pixels;
     // Every copy of the pipe's writing end must be gone for its end to come.
     const QDBusMessage reply = [&] {
-        QDBusMessage call = QDBusMessage::createMethodCall("org.kde.KWin",
-                                                           "/org/kde/KWin/ScreenShot2",
-                                                           "org.kde.KWin.ScreenShot2", "CaptureArea");
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureArea");
         const QVariantMap options{{"include-cursor", false}, {"native-resolution", true}};
         call.setArguments({rect.x, rect.y, uint(rect.width), uint(rect.height), options,
                            QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))});
@@ -184,21 +183,31 @@ void KdeDesktop::resize(long pid, int newWidth, int newHeight)
     const Rect now = window(pid);
     if (now.isEmpty())
         return;
-    windows->act(pid, QString("const f = c.frameGeometry, w = f.width + %1, h = f.height + %2;"
-                              " c.frameGeometry = {x: Math.max(0, Math.min(f.x, %3 - w)),"
-                              " y: Math.max(0, Math.min(f.y, %4 - h)), width: w, height: h};")
-                          .arg(newWidth - now.width)
-                          .arg(newHeight - now.height)
-                          .arg(width)
-                          .arg(height));
+    windows->act(pid,
+                 QString("const f = c.frameGeometry, w = f.width + %1, h = f.height + %2;"
+                         " c.frameGeometry = {x: Math.max(0, Math.min(f.x, %3 - w)),"
+                         " y: Math.max(0, Math.min(f.y, %4 - h)), width: w, height: h};")
+                     .arg(newWidth - now.width)
+                     .arg(newHeight - now.height)
+                     .arg(width)
+                     .arg(height));
 }
 
-void KdeDesktop::moveWindow(long pid, int x, int y)
+// Done once KWin tells of the new place, so that the inside is known from
+// then on.
+void KdeDesktop::moveWindow(long pid, int newX, int newY)
 {
-    windows->act(pid, QString("const f = c.frameGeometry;"
-                              " c.frameGeometry = {x: %1, y: %2, width: f.width, height: f.height};")
-                          .arg(x)
-                          .arg(y));
+    windows->act(pid,
+                 QString("const f = c.frameGeometry;"
+                         " c.frameGeometry = {x: %1, y: %2, width: f.width, height: f.height};")
+                     .arg(newX)
+                     .arg(newY));
+    waitUntil(
+        [&] {
+            const Rect frame = windows->frame(pid);
+            return frame.x == newX && frame.y == newY;
+        },
+        20000);
 }
 
 void KdeDesktop::close(long pid)

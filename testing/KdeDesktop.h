@@ -48,7 +48,7 @@ public:
     bool waitForFocus(long, int) override { return true; }
 
     void resize(long pid, int width, int height) override;
-    void moveWindow(long pid, int x, int y) override;
+    void moveWindow(long pid, int newX, int newY) override;
     void close(long pid) override;
 
     bool framesWindows() const override { return true; }
