@@ -167,8 +167,12 @@ std::vector<std::string> GnomeDesktop::client(Program &program,
 // The program's colours around the triangle's red: its title bar may hold
 // black too, but apart from the inside. There is only ever the one
 // program's window.
-Rect GnomeDesktop::window(long)
+Rect GnomeDesktop::window(long pid)
 {
+    if (x) {
+        const XDriver::Window id = x->findWindow(pid);
+        return id ? x->geometry(id) : Rect();
+    }
     const long seen = frames->frames();
     if (seen == foundIn)
         return found;
@@ -226,23 +230,34 @@ std::vector<uint32_t> GnomeDesktop::capture(const Rect &rect)
     return pixels;
 }
 
+// A click inside gives the focus; where the pointer is inside already, the
+// click goes there, so that no move comes of it.
 bool GnomeDesktop::waitForFocus(long pid, int timeoutMs)
 {
     Rect now;
     if (!waitUntil([&] { return !(now = window(pid)).isEmpty(); }, timeoutMs))
         return false;
-    input->movePointer(now.x + now.width / 2, now.y - 10);
+    const XDriver::Window id = x ? x->findWindow(pid) : 0;
+    if (id && x->hasFocus(id))
+        return true;
+    if (pointerX < now.x || pointerX >= now.x + now.width || pointerY < now.y
+        || pointerY >= now.y + now.height)
+        movePointer(now.x + now.width / 2, now.y + now.height / 2);
+    // mutter takes a click on a window only once it has shown it in full,
+    // which the next frames do.
+    const long shown = frames->frames();
+    waitUntil([&] { return frames->frames() > shown + 1; }, timeoutMs);
     input->pressButton(1);
     input->releaseButton(1);
-    return true;
+    return !id || waitUntil([&] { return x->hasFocus(id); }, timeoutMs);
 }
 
 void GnomeDesktop::superDrag(unsigned button, int fromX, int fromY, int toX, int toY)
 {
-    input->movePointer(fromX, fromY);
+    movePointer(fromX, fromY);
     input->pressKey(XK_Super_L);
     input->pressButton(button);
-    input->movePointer(toX, toY);
+    movePointer(toX, toY);
     input->releaseButton(button);
     input->releaseKey(XK_Super_L);
 }
@@ -251,6 +266,11 @@ void GnomeDesktop::superDrag(unsigned button, int fromX, int fromY, int toX, int
 // way.
 void GnomeDesktop::resize(long pid, int newWidth, int newHeight)
 {
+    if (x) {
+        if (const XDriver::Window id = x->findWindow(pid))
+            x->requestSize(id, newWidth, newHeight);
+        return;
+    }
     const Rect now = window(pid);
     if (now.isEmpty())
         return;
@@ -262,6 +282,11 @@ void GnomeDesktop::resize(long pid, int newWidth, int newHeight)
 // x, y.
 void GnomeDesktop::moveWindow(long pid, int newX, int newY)
 {
+    if (x) {
+        if (const XDriver::Window id = x->findWindow(pid))
+            x->requestPosition(id, newX, newY);
+        return;
+    }
     const Rect now = window(pid);
     if (now.isEmpty())
         return;

@@ -17,9 +17,11 @@
 // remote desktop and screen cast, as a screen sharing program's do. Plain
 // mutter tells no window's place, so the window's inside is found from the
 // screen's pixels: the only ones of the program's colours (red and black)
-// against mutter's own background and title bars. Resizes, moves and the
-// close are the user's: Super with the middle button dragging a corner,
-// Super with the left button dragging the title bar, Alt+F4.
+// against mutter's own background and title bars; an X11 window's, from the
+// X server. The close is the user's Alt+F4; on Wayland the resizes and moves
+// are the user's too, Super with the middle button dragging a corner and
+// with the left button dragging the title bar, and on X11 the requests that
+// a pager sends the window manager.
 class GnomeDesktop : public Desktop
 {
 public:
@@ -39,7 +41,12 @@ public:
     std::string title(long pid) override;
     std::vector<uint32_t> capture(const Rect &rect) override;
 
-    void movePointer(int x, int y) override { input->movePointer(x, y); }
+    void movePointer(int px, int py) override
+    {
+        pointerX = px;
+        pointerY = py;
+        input->movePointer(px, py);
+    }
     void pressButton(unsigned button) override { input->pressButton(button); }
     void releaseButton(unsigned button) override { input->releaseButton(button); }
     void pressKey(unsigned long keysym) override { input->pressKey(keysym); }
@@ -48,8 +55,7 @@ public:
     // The remote desktop has no round trip to the program: the lines tell.
     bool waitForInput(long, int) override { return false; }
     bool answersInput() const override { return false; }
-    // mutter gives only the first new window the focus: the user clicks the
-    // title bar.
+    // mutter gives only the first new window the focus: the user clicks it.
     bool waitForFocus(long pid, int timeoutMs) override;
 
     void resize(long pid, int width, int height) override;
@@ -83,6 +89,7 @@ private:
     std::unique_ptr<PipeWireCapture> frames;
     std::unique_ptr<XDriver> x;
     uint32_t background = 0;
+    int pointerX = 0, pointerY = 0;
     // The window found in the newest frame, and which frame that was.
     Rect found;
     long foundIn = -1;
