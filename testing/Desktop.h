@@ -23,6 +23,9 @@ public:
     virtual std::string name() const = 0;
     // False when it could not be started.
     virtual bool isRunning() const = 0;
+    // True once its compositor or window manager has died by itself, which
+    // no program on it is to blame for.
+    virtual bool hasCrashed() { return false; }
     // The screen, in its pixels.
     virtual Rect screen() const = 0;
     // The display scale factor its programs run at.

@@ -39,6 +39,7 @@ GnomeDesktop::~GnomeDesktop()
 {
     frames.reset();
     input.reset();
+    liveX();
     x.reset();
     // Xwayland ends with the compositor that started it.
     mutter.kill();
@@ -169,9 +170,10 @@ std::vector<std::string> GnomeDesktop::client(Program &program,
 // program's window.
 Rect GnomeDesktop::window(long pid)
 {
-    if (x) {
-        const XDriver::Window id = x->findWindow(pid);
-        return id ? x->geometry(id) : Rect();
+    if (platform == Platform::Xwayland) {
+        XDriver *server = liveX();
+        const XDriver::Window id = server ? server->findWindow(pid) : 0;
+        return id ? server->geometry(id) : Rect();
     }
     const long seen = frames->frames();
     if (seen == foundIn)
@@ -209,10 +211,21 @@ Rect GnomeDesktop::window(long pid)
     return found;
 }
 
+XDriver *GnomeDesktop::liveX()
+{
+    // Once mutter has died, taking Xwayland with it, any request on the
+    // connection would end this process (Xlib's I/O error); it is left
+    // unclosed for the same reason.
+    if (x && mutter.hasExited())
+        static_cast<void>(x.release());
+    return x.get();
+}
+
 std::string GnomeDesktop::title(long pid)
 {
-    const XDriver::Window id = x ? x->findWindow(pid) : 0;
-    return id ? x->title(id) : std::string();
+    XDriver *server = liveX();
+    const XDriver::Window id = server ? server->findWindow(pid) : 0;
+    return id ? server->title(id) : std::string();
 }
 
 std::vector<uint32_t> GnomeDesktop::capture(const Rect &rect)
@@ -237,8 +250,9 @@ bool GnomeDesktop::waitForFocus(long pid, int timeoutMs)
     Rect now;
     if (!waitUntil([&] { return !(now = window(pid)).isEmpty(); }, timeoutMs))
         return false;
-    const XDriver::Window id = x ? x->findWindow(pid) : 0;
-    if (id && x->hasFocus(id))
+    XDriver *server = liveX();
+    const XDriver::Window id = server ? server->findWindow(pid) : 0;
+    if (id && server->hasFocus(id))
         return true;
     if (pointerX < now.x || pointerX >= now.x + now.width || pointerY < now.y
         || pointerY >= now.y + now.height)
@@ -249,7 +263,7 @@ bool GnomeDesktop::waitForFocus(long pid, int timeoutMs)
     waitUntil([&] { return frames->frames() > shown + 1; }, timeoutMs);
     input->pressButton(1);
     input->releaseButton(1);
-    return !id || waitUntil([&] { return x->hasFocus(id); }, timeoutMs);
+    return !id || waitUntil([&] { return liveX() && server->hasFocus(id); }, timeoutMs);
 }
 
 void GnomeDesktop::superDrag(unsigned button, int fromX, int fromY, int toX, int toY)
@@ -266,9 +280,10 @@ void GnomeDesktop::superDrag(unsigned button, int fromX, int fromY, int toX, int
 // way.
 void GnomeDesktop::resize(long pid, int newWidth, int newHeight)
 {
-    if (x) {
-        if (const XDriver::Window id = x->findWindow(pid))
-            x->requestSize(id, newWidth, newHeight);
+    if (platform == Platform::Xwayland) {
+        XDriver *server = liveX();
+        if (const XDriver::Window id = server ? server->findWindow(pid) : 0)
+            server->requestSize(id, newWidth, newHeight);
         return;
     }
     const Rect now = window(pid);
@@ -282,9 +297,10 @@ void GnomeDesktop::resize(long pid, int newWidth, int newHeight)
 // x, y.
 void GnomeDesktop::moveWindow(long pid, int newX, int newY)
 {
-    if (x) {
-        if (const XDriver::Window id = x->findWindow(pid))
-            x->requestPosition(id, newX, newY);
+    if (platform == Platform::Xwayland) {
+        XDriver *server = liveX();
+        if (const XDriver::Window id = server ? server->findWindow(pid) : 0)
+            server->requestPosition(id, newX, newY);
         return;
     }
     const Rect now = window(pid);

@@ -32,6 +32,9 @@ public:
 
     std::string name() const override;
     bool isRunning() const override { return running; }
+    // mutter ends on a fault in its own X11 code now and then, and Xwayland
+    // with it.
+    bool hasCrashed() override { return running && mutter.hasExited(); }
     Rect screen() const override { return {0, 0, width, height}; }
     std::string xDisplay() const override { return xDisplayName; }
     std::vector<std::string> client(Program &program,
@@ -68,6 +71,8 @@ public:
 
 private:
     bool start();
+    // The X connection while Xwayland lives.
+    XDriver *liveX();
     void setSessionEnvironment(Program &program) const;
     // Drags with the button held and Super down, as mutter's own window moves
     // and resizes go.

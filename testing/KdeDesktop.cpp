@@ -31,6 +31,8 @@ KdeDesktop::KdeDesktop(Platform chosen)
 
 KdeDesktop::~KdeDesktop()
 {
+    if (kwin.hasExited())
+        static_cast<void>(x.release());
     x.reset();
     windows.reset();
     // Xwayland and the background end with the compositor that started them.
@@ -170,8 +172,17 @@ std::vector<uint32_t> KdeDesktop::capture(const Rect &rect)
 
 Rect KdeDesktop::window(long pid)
 {
-    if (!x)
+    if (platform == Platform::Wayland)
         return windows->window(pid);
+    if (!x)
+        return Rect();
+    // Once KWin has died, taking Xwayland with it, any request on the
+    // connection would end this process (Xlib's I/O error); it is left
+    // unclosed for the same reason.
+    if (kwin.hasExited()) {
+        static_cast<void>(x.release());
+        return Rect();
+    }
     const XDriver::Window id = x->findWindow(pid);
     return id ? x->geometry(id) : Rect();
 }

@@ -26,6 +26,7 @@ public:
 
     std::string name() const override;
     bool isRunning() const override { return running; }
+    bool hasCrashed() override { return running && kwin.hasExited(); }
     Rect screen() const override { return {0, 0, width, height}; }
     std::string xDisplay() const override { return xDisplayName; }
     std::vector<std::string> client(Program &program,
