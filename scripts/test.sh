@@ -10,11 +10,18 @@
 #                                        Windows build under Wine; without
 #                                        EXE, scripts/windows.sh builds it
 #        scripts/test.sh --windows-i686 [EXE]   the same for 32-bit Windows
+#        scripts/test.sh --desktops [--qt5]     the end-to-end tests on GNOME
+#                                        (mutter) and KDE Plasma (KWin),
+#                                        natively and through Xwayland
 set -eu
 qt=6
 mode=all
 case "${1:-}" in
 --qt5) qt=5 ;;
+--desktops)
+    mode=desktops
+    [ "${2:-}" = --qt5 ] && qt=5
+    ;;
 --sanitize) mode=sanitize ;;
 --installed)
     mode=installed
@@ -43,6 +50,16 @@ all)
     [ "$qt" = 6 ] && install_missing weston
     build -DBUILD_TESTING=ON
     ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)"
+    ;;
+desktops)
+    # mutter's screen cast goes through PipeWire and GStreamer; the fake
+    # input client is made from the Plasma protocols.
+    install_missing $wayland_packages mutter pipewire wireplumber gstreamer1.0-pipewire \
+        gstreamer1.0-tools gstreamer1.0-plugins-base kwin-wayland kwin-style-breeze \
+        plasma-wayland-protocols libwayland-dev
+    build -DBUILD_TESTING=ON
+    ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)" \
+        -L desktops
     ;;
 sanitize)
     install_missing weston qt6-wayland
