@@ -27,6 +27,39 @@ bool isContent(uint32_t pixel)
 {
     return (pixel & 0x00ffff) == 0;
 }
+
+// The program's colours around the triangle's red in a frame: its title
+// bar may hold black too, but apart from the inside.
+Rect contentAround(const std::vector<uint32_t> &screen, int width, int height)
+{
+    const auto red = std::find(screen.begin(), screen.end(), 0xff0000u);
+    if (red == screen.end())
+        return Rect();
+    std::vector<bool> reached(screen.size());
+    std::vector<size_t> next{size_t(red - screen.begin())};
+    reached[next.back()] = true;
+    int left = width, top = height, right = -1, bottom = -1;
+    while (!next.empty()) {
+        const size_t at = next.back();
+        next.pop_back();
+        const int column = int(at % width), row = int(at / width);
+        left = std::min(left, column);
+        right = std::max(right, column);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+        const auto visit = [&](bool inside, size_t neighbour) {
+            if (inside && !reached[neighbour] && isContent(screen[neighbour])) {
+                reached[neighbour] = true;
+                next.push_back(neighbour);
+            }
+        };
+        visit(column > 0, at - 1);
+        visit(column + 1 < width, at + 1);
+        visit(row > 0, at - width);
+        visit(row + 1 < height, at + width);
+    }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
 }
 
 GnomeDesktop::GnomeDesktop(Platform chosen)
@@ -165,9 +198,9 @@ std::vector<std::string> GnomeDesktop::client(Program &program,
     return argv;
 }
 
-// The program's colours around the triangle's red: its title bar may hold
-// black too, but apart from the inside. There is only ever the one
-// program's window.
+// There is only ever the one program's window on the screen. The frames may
+// still show the window of the program before, closing: a program's window
+// is the one after a frame without any.
 Rect GnomeDesktop::window(long pid)
 {
     if (platform == Platform::Xwayland) {
@@ -175,40 +208,17 @@ Rect GnomeDesktop::window(long pid)
         const XDriver::Window id = server ? server->findWindow(pid) : 0;
         return id ? server->geometry(id) : Rect();
     }
-    const long seen = frames->frames();
-    if (seen == foundIn)
-        return found;
-    foundIn = seen;
-    found = Rect();
-    const std::vector<uint32_t> screen = frames->frame();
-    const auto red = std::find(screen.begin(), screen.end(), 0xff0000u);
-    if (red == screen.end())
-        return found;
-    std::vector<bool> reached(screen.size());
-    std::vector<size_t> next{size_t(red - screen.begin())};
-    reached[next.back()] = true;
-    int left = width, top = height, right = -1, bottom = -1;
-    while (!next.empty()) {
-        const size_t at = next.back();
-        next.pop_back();
-        const int column = int(at % width), row = int(at / width);
-        left = std::min(left, column);
-        right = std::max(right, column);
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
-        const auto visit = [&](bool inside, size_t neighbour) {
-            if (inside && !reached[neighbour] && isContent(screen[neighbour])) {
-                reached[neighbour] = true;
-                next.push_back(neighbour);
-            }
-        };
-        visit(column > 0, at - 1);
-        visit(column + 1 < width, at + 1);
-        visit(row > 0, at - width);
-        visit(row + 1 < height, at + width);
+    if (pid != foundFor) {
+        foundFor = pid;
+        cleared = false;
     }
-    found = {left, top, right - left + 1, bottom - top + 1};
-    return found;
+    const long seen = frames->frames();
+    if (seen != foundIn) {
+        foundIn = seen;
+        found = contentAround(frames->frame(), width, height);
+        cleared = cleared || found.isEmpty();
+    }
+    return cleared ? found : Rect();
 }
 
 XDriver *GnomeDesktop::liveX()
@@ -257,10 +267,6 @@ bool GnomeDesktop::waitForFocus(long pid, int timeoutMs)
     if (pointerX < now.x || pointerX >= now.x + now.width || pointerY < now.y
         || pointerY >= now.y + now.height)
         movePointer(now.x + now.width / 2, now.y + now.height / 2);
-    // mutter takes a click on a window only once it has shown it in full,
-    // which the next frames do.
-    const long shown = frames->frames();
-    waitUntil([&] { return frames->frames() > shown + 1; }, timeoutMs);
     input->pressButton(1);
     input->releaseButton(1);
     return !id || waitUntil([&] { return liveX() && server->hasFocus(id); }, timeoutMs);

@@ -95,9 +95,13 @@ private:
     std::unique_ptr<XDriver> x;
     uint32_t background = 0;
     int pointerX = 0, pointerY = 0;
-    // The window found in the newest frame, and which frame that was.
+    // The window found in the newest frame, which frame that was, for which
+    // program, and whether a frame without a window has come since that
+    // program was first asked for.
     Rect found;
     long foundIn = -1;
+    long foundFor = -1;
+    bool cleared = false;
 };
 
 #endif
