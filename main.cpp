@@ -3,6 +3,9 @@
 #include "process.h"
 
 #include <QApplication>
+#include <QWindow>
+
+#include <memory>
 
 // On X11 the toolkit's EGL integration brings the first frame up sooner than
 // its GLX one; a choice in the environment still wins.
@@ -10,6 +13,28 @@ static void preferEglOnX11()
 {
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+}
+
+// Qt 6.4's wayland platform makes the first frame without room for the title
+// bar it draws itself, then takes the title bar off the size the compositor
+// confirms: mutter's answer to 800x600 leaves an inside of 794x567. Asked
+// once more by the second frame, the size holds. Elsewhere the window keeps
+// the size asked for, so nothing changes.
+static void keepStartSize(GLWidget &window)
+{
+    const QSize asked = window.size();
+    auto frames = std::make_shared<int>(0);
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = QObject::connect(
+        &window, &QOpenGLWidget::frameSwapped, &window, [&window, asked, frames, watch] {
+            const QMargins margins = window.windowHandle()->frameMargins();
+            const QSize shrunk
+                = asked - QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+            if (!margins.isNull() && window.size() == shrunk)
+                window.resize(asked);
+            if (++*frames == 2)
+                QObject::disconnect(*watch);
+        });
 }
 
 int main(int argc, char *argv[])
@@ -27,6 +52,7 @@ int main(int argc, char *argv[])
         GLWidget window;
         window.resize(800, 600);
         window.show();
+        keepStartSize(window);
         closeOnStopSignal(window);
         status = app.exec();
     }

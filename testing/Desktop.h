@@ -23,6 +23,9 @@ public:
     virtual std::string name() const = 0;
     // False when it could not be started.
     virtual bool isRunning() const = 0;
+    // True once its compositor or window manager has died by itself, which
+    // no program on it is to blame for.
+    virtual bool hasCrashed() { return false; }
     // The screen, in its pixels.
     virtual Rect screen() const = 0;
     // The display scale factor its programs run at.
@@ -39,6 +42,8 @@ public:
     virtual Rect window(long pid) = 0;
     // The title its window manager shows.
     virtual std::string title(long pid) = 0;
+    // Whether title() can tell it; a compositor may keep it to itself.
+    virtual bool readsTitles() const { return true; }
     // The screen's pixels in rect, row by row, as 0xRRGGBB; empty when rect
     // is not wholly on the screen. The pointer is not in the picture.
     virtual std::vector<uint32_t> capture(const Rect &rect) = 0;

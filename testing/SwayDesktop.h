@@ -18,6 +18,7 @@ public:
 
     std::string name() const override;
     bool isRunning() const override { return sway->isRunning(); }
+    bool hasCrashed() override { return sway->hasCrashed(); }
     Rect screen() const override { return {0, 0, sway->width(), sway->height()}; }
     std::string xDisplay() const override { return sway->xDisplay(); }
     std::vector<std::string> client(Program &program,
