@@ -3,12 +3,17 @@
 
 #include <QOpenGLWidget>
 
+#include <memory>
+
+class EsTriangle;
+
 class GLWidget : public QOpenGLWidget
 {
     Q_OBJECT
 
 public:
     explicit GLWidget(QWidget *parent = nullptr);
+    ~GLWidget() override;
 
 protected:
     void initializeGL() override;
@@ -17,6 +22,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The drawing on an OpenGL ES context; null on desktop OpenGL.
+    std::unique_ptr<EsTriangle> esTriangle;
 };
 
 #endif
