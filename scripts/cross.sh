@@ -7,20 +7,26 @@
 # system's dpkg never learns of the architecture; it is cached and reused
 # while the architecture, the toolkit, its package list and this machine's
 # Debian release and toolkit code generators stay the same.
-# With --test, the end-to-end scenarios then run the ARM build under qemu-user
-# on Xvfb (see the README's platforms).
-# Usage: scripts/cross.sh --arm64|--armhf [--qt5] [--sysroot-only] [--test]
+# With --test, the end-to-end scenarios then run the build under qemu-user on
+# Xvfb (see the README's platforms).
+# Usage: scripts/cross.sh --arm64|--armhf|--amd64 [--qt5 [--gles]] [--sysroot-only] [--test]
+#   --gles          Debian's OpenGL ES build of Qt 5 (qtbase5-gles-dev), which
+#                   is what qtbase5-dev is on armhf; with --amd64, this
+#                   machine's own processor, it keeps that toolkit apart from
+#                   the system's Qt 5 (the two conflict)
 #   --sysroot-only  make (or find) the cached sysroot, print it and stop
 # The cache is kept in GLTRIANGLE_CROSS_CACHE (default /var/cache/gltriangle-cross).
 set -eu
 qt=6
 arch=
+gles=
 sysroot_only=
 run_tests=
 for option in "$@"; do
     case $option in
-    --arm64 | --armhf) arch=${option#--} ;;
+    --arm64 | --armhf | --amd64) arch=${option#--} ;;
     --qt5) qt=5 ;;
+    --gles) gles=1 ;;
     --sysroot-only) sysroot_only=1 ;;
     --test) run_tests=1 ;;
     *)
@@ -29,19 +35,22 @@ for option in "$@"; do
         ;;
     esac
 done
-if [ -z "$arch" ]; then
-    echo "usage: scripts/cross.sh --arm64|--armhf [--qt5] [--sysroot-only] [--test]" >&2
+if [ -z "$arch" ] || { [ -n "$gles" ] && [ "$qt" != 5 ]; }; then
+    echo "usage: scripts/cross.sh --arm64|--armhf|--amd64 [--qt5 [--gles]] [--sysroot-only] [--test]" >&2
     exit 2
 fi
 . "$(dirname "$0")/common.sh"
 
+# The compiler package's name; Debian's native g++ answers to the triplet too.
 case $arch in
-arm64) triplet=aarch64-linux-gnu ;;
-armhf) triplet=arm-linux-gnueabihf ;;
+arm64) triplet=aarch64-linux-gnu compiler=g++-aarch64-linux-gnu ;;
+armhf) triplet=arm-linux-gnueabihf compiler=g++-arm-linux-gnueabihf ;;
+amd64) triplet=x86_64-linux-gnu compiler=g++ ;;
 esac
 toolchain=$root/scripts/$triplet.cmake
 suffix=$arch
 [ "$qt" = 6 ] || suffix=$arch-qt5
+[ -z "$gles" ] || suffix=$suffix-gles
 cross_build_dir=$root/build-$suffix
 
 # What the program builds against and what it loads when it runs: the
@@ -49,7 +58,10 @@ cross_build_dir=$root/build-$suffix
 # and the C++ runtime. On armhf, Debian builds Qt 5 for OpenGL ES.
 sysroot_packages="libc6-dev libstdc++-12-dev libgl-dev libglu1-mesa-dev libfontconfig-dev
 libgl1-mesa-dri libglx-mesa0 libegl-mesa0"
-if [ "$qt" = 5 ]; then
+if [ -n "$gles" ]; then
+    sysroot_packages="$sysroot_packages qtbase5-gles-dev"
+    host_tools=qtbase5-dev-tools
+elif [ "$qt" = 5 ]; then
     sysroot_packages="$sysroot_packages qtbase5-dev"
     host_tools=qtbase5-dev-tools
 else
@@ -129,7 +141,7 @@ cleanup() {
     [ -z "${work:-}" ] || rm -rf "$work"
 }
 
-install_missing cmake ninja-build pkg-config "g++-$triplet" "$host_tools" xz-utils
+install_missing cmake ninja-build pkg-config "$compiler" "$host_tools" xz-utils
 [ "$qt" = 5 ] || install_missing qt6-base-dev
 
 key=$(sysroot_inputs | sha256sum | cut -c1-16)

@@ -18,7 +18,8 @@ std::unique_ptr<Launcher> makeLauncher(const std::string &name, const Desktop &d
         return std::make_unique<NativeLauncher>();
     if (name == "wine")
         return std::make_unique<WineLauncher>(desktop);
-    // An ARM build, with the root of its libraries in GLTRIANGLE_SYSROOT.
+    // A Linux build with the root of its libraries in GLTRIANGLE_SYSROOT: for
+    // ARM, or for this machine against libraries apart from the system's.
     const char *sysroot = std::getenv("GLTRIANGLE_SYSROOT");
     if (name == "qemu-arm64")
         return std::make_unique<QemuLauncher>(name, QEMU_AARCH64, sysroot ? sysroot : "",
@@ -26,5 +27,8 @@ std::unique_ptr<Launcher> makeLauncher(const std::string &name, const Desktop &d
     if (name == "qemu-armhf")
         return std::make_unique<QemuLauncher>(name, QEMU_ARM, sysroot ? sysroot : "",
                                               "arm-linux-gnueabihf");
+    if (name == "qemu-amd64")
+        return std::make_unique<QemuLauncher>(name, QEMU_X86_64, sysroot ? sysroot : "",
+                                              "x86_64-linux-gnu");
     return nullptr;
 }

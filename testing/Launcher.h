@@ -50,9 +50,9 @@ public:
 };
 
 // The launcher of that name for the program at path on desktop: "native",
-// "wine" for a Windows build, or "qemu-arm64" and "qemu-armhf" for an ARM
-// Linux build, whose sysroot GLTRIANGLE_SYSROOT names. Null for an unknown
-// name.
+// "wine" for a Windows build, or "qemu-arm64", "qemu-armhf" and "qemu-amd64"
+// for a Linux build against the sysroot that GLTRIANGLE_SYSROOT names. Null
+// for an unknown name.
 std::unique_ptr<Launcher> makeLauncher(const std::string &name, const Desktop &desktop);
 
 #endif
