@@ -32,5 +32,11 @@ std::vector<std::string> QemuLauncher::prepare(Program &program, const Desktop &
     program.setEnvironment("QT_PLUGIN_PATH",
                            access(qt6Plugins.c_str(), R_OK) == 0 ? qt6Plugins
                                                                  : libraries + "/qt5/plugins");
+    // Emulated on armhf, Debian 12's llvmpipe fills the Qt 6 window all red
+    // when it draws the view's texture into it on its fast path for 8-bit
+    // textures; the view's own pixels are right, and its general path draws
+    // the window right.
+    if (triplet == "arm-linux-gnueabihf")
+        program.setEnvironment("GALLIVM_PERF", "no_aos_sampling");
     return desktop.client(program, argv);
 }
