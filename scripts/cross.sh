@@ -56,7 +56,7 @@ cross_build_dir=$root/build-$suffix
 # What the program builds against and what it loads when it runs: the
 # toolkit's X11 platform plugin, Mesa's software renderer with GLX and EGL,
 # and the C++ runtime. On armhf, Debian builds Qt 5 for OpenGL ES.
-sysroot_packages="libc6-dev libstdc++-12-dev libgl-dev libglu1-mesa-dev libfontconfig-dev
+sysroot_packages="libc6-dev libgl-dev libglu1-mesa-dev libfontconfig-dev
 libgl1-mesa-dri libglx-mesa0 libegl-mesa0"
 if [ -n "$gles" ]; then
     sysroot_packages="$sysroot_packages qtbase5-gles-dev"
@@ -143,6 +143,8 @@ cleanup() {
 
 install_missing cmake ninja-build pkg-config "$compiler" "$host_tools" xz-utils
 [ "$qt" = 5 ] || install_missing qt6-base-dev
+# The C++ library's headers of the cross compiler's own release.
+sysroot_packages="$sysroot_packages libstdc++-$("$triplet-g++" -dumpversion | cut -d. -f1)-dev"
 
 key=$(sysroot_inputs | sha256sum | cut -c1-16)
 cache=${GLTRIANGLE_CROSS_CACHE:-/var/cache/gltriangle-cross}
