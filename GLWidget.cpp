@@ -1,9 +1,21 @@
 #include "GLWidget.h"
 
+#include "EsTriangle.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 
 #include <cstdio>
+
+// Whether the view's context will be OpenGL ES: asked for, or the only kind
+// the toolkit was built for.
+static bool asksForOpenGLES(const QSurfaceFormat &format)
+{
+    if (format.renderableType() == QSurfaceFormat::DefaultRenderableType)
+        return QOpenGLContext::openGLModuleType() == QOpenGLContext::LibGLES;
+    return format.renderableType() == QSurfaceFormat::OpenGLES;
+}
 
 GLWidget::GLWidget(QWidget *parent)
     : QOpenGLWidget(parent)
@@ -16,11 +28,29 @@ GLWidget::GLWidget(QWidget *parent)
     // the drawing is opaque there, so its black, cleared with alpha 0, hides
     // the window's background and shows no desktop through on Wayland.
     setAttribute(Qt::WA_AlwaysStackOnTop);
-    setTextureFormat(GL_RGB8);
+    // ES renders into no GL_RGB8 texture, as the toolkit makes it; there the
+    // texture keeps its alpha, and the drawing clears it opaque.
+    setTextureFormat(asksForOpenGLES(format()) ? GL_RGBA : GL_RGB8);
+}
+
+GLWidget::~GLWidget()
+{
+    // The ES drawing's shaders and buffer belong to the view's context.
+    if (esTriangle) {
+        makeCurrent();
+        esTriangle.reset();
+        doneCurrent();
+    }
 }
 
 void GLWidget::initializeGL()
 {
+    // ES has none of the fixed-function calls below.
+    if (context()->isOpenGLES()) {
+        esTriangle = std::make_unique<EsTriangle>();
+        esTriangle->initialize();
+        return;
+    }
     initializeOpenGLFunctions();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
@@ -33,6 +63,10 @@ void GLWidget::initializeGL()
 
 void GLWidget::resizeGL(int w, int h)
 {
+    if (esTriangle) {
+        esTriangle->resize(w, h);
+        return;
+    }
     // One unit is one pixel, origin at the bottom-left corner.
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
@@ -45,6 +79,10 @@ void GLWidget::resizeGL(int w, int h)
 
 void GLWidget::paintGL()
 {
+    if (esTriangle) {
+        esTriangle->paint();
+        return;
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(1, 0, 0);
     glBegin(GL_POLYGON);

@@ -1,18 +1,21 @@
 #ifndef GLWIDGET_H
 #define GLWIDGET_H
 
-#include <QOpenGLFunctions_1_1>
+#include "FixedFunctionGL.h"
+
 #include <QOpenGLWidget>
 
-// The drawing calls go through the functions of the context that the toolkit
-// made, which on Windows may come from a software OpenGL beside the program
-// rather than from the system's.
-class GLWidget : public QOpenGLWidget, protected QOpenGLFunctions_1_1
+#include <memory>
+
+class EsTriangle;
+
+class GLWidget : public QOpenGLWidget, protected FixedFunctionGL
 {
     Q_OBJECT
 
 public:
     explicit GLWidget(QWidget *parent = nullptr);
+    ~GLWidget() override;
 
 protected:
     void initializeGL() override;
@@ -21,6 +24,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The drawing on an OpenGL ES context; null on desktop OpenGL.
+    std::unique_ptr<EsTriangle> esTriangle;
 };
 
 #endif

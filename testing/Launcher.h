@@ -49,8 +49,10 @@ public:
                                      const std::vector<std::string> &argv) const override;
 };
 
-// The launcher of that name for the program at path on desktop: "native", or
-// "wine" for a Windows build. Null for an unknown name.
+// The launcher of that name for the program at path on desktop: "native",
+// "wine" for a Windows build, or "qemu-arm64", "qemu-armhf" and "qemu-amd64"
+// for a Linux build against the sysroot that GLTRIANGLE_SYSROOT names. Null
+// for an unknown name.
 std::unique_ptr<Launcher> makeLauncher(const std::string &name, const Desktop &desktop);
 
 #endif

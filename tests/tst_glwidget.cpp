@@ -1,5 +1,6 @@
 #include "GLWidget.h"
 
+#include <QOpenGLContext>
 #include <QtTest>
 
 #include <cstdio>
@@ -64,6 +65,7 @@ private slots:
     void keys_data();
     void keys();
     void metaObject();
+    void contextKind();
 
 private:
     GLWidget *view = nullptr;
@@ -269,8 +271,29 @@ void tst_GLWidget::metaObject()
     QCOMPARE(qobject_cast<GLWidget *>(object), view);
 }
 
+// The view's context is OpenGL ES where GLTRIANGLE_OPENGLES asks for it, or
+// where the toolkit was built for ES alone.
+static bool wantsOpenGLES()
+{
+    return qEnvironmentVariableIsSet("GLTRIANGLE_OPENGLES")
+        || QOpenGLContext::openGLModuleType() == QOpenGLContext::LibGLES;
+}
+
+// The pixels above are checked on the kind of context the entry is for.
+void tst_GLWidget::contextKind()
+{
+    QVERIFY(view->context());
+    QCOMPARE(view->context()->isOpenGLES(), wantsOpenGLES());
+}
+
 int main(int argc, char *argv[])
 {
+    // As a toolkit built for ES does, before the application object.
+    if (qEnvironmentVariableIsSet("GLTRIANGLE_OPENGLES")) {
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        format.setRenderableType(QSurfaceFormat::OpenGLES);
+        QSurfaceFormat::setDefaultFormat(format);
+    }
     QApplication app(argc, argv);
     tst_GLWidget test;
     const int result = QTest::qExec(&test, argc, argv);

@@ -1,0 +1,42 @@
+#include "QemuLauncher.h"
+
+#include "Desktop.h"
+#include "Program.h"
+
+#include <unistd.h>
+
+QemuLauncher::QemuLauncher(const std::string &name, const std::string &emulator,
+                           const std::string &sysroot, const std::string &triplet)
+    : launcherName(name)
+    , emulator(emulator)
+    , sysroot(sysroot)
+    , triplet(triplet)
+{ }
+
+bool QemuLauncher::isReady() const
+{
+    return !sysroot.empty() && access(emulator.c_str(), X_OK) == 0
+        && access((sysroot + "/usr/lib/" + triplet).c_str(), R_OK) == 0;
+}
+
+std::vector<std::string> QemuLauncher::prepare(Program &program, const Desktop &desktop,
+                                               const std::vector<std::string> &argv) const
+{
+    // The sysroot stands in for / when the program, its loader and its
+    // libraries open files.
+    program.setLauncher({emulator, "-L", sysroot});
+    // The toolkit looks for its plugin folder with a call that qemu 7.2 does
+    // not send into the sysroot, so it is named there in full.
+    const std::string libraries = sysroot + "/usr/lib/" + triplet;
+    const std::string qt6Plugins = libraries + "/qt6/plugins";
+    program.setEnvironment("QT_PLUGIN_PATH",
+                           access(qt6Plugins.c_str(), R_OK) == 0 ? qt6Plugins
+                                                                 : libraries + "/qt5/plugins");
+    // Emulated on armhf, Debian 12's llvmpipe fills the Qt 6 window all red
+    // when it draws the view's texture into it on its fast path for 8-bit
+    // textures; the view's own pixels are right, and its general path draws
+    // the window right.
+    if (triplet == "arm-linux-gnueabihf")
+        program.setEnvironment("GALLIVM_PERF", "no_aos_sampling");
+    return desktop.client(program, argv);
+}
