@@ -31,10 +31,10 @@ build_dir() {
 # Configures and builds against Qt QT in BUILD_DIR, with any further cache
 # settings given: build QT BUILD_DIR [-DNAME=VALUE ...]
 build() (
-    qt=$1
+    major=$1
     dir=$2
     shift 2
-    cmake -B "$dir" -S "$(project_root)" -DQT_MAJOR_VERSION="$qt" "$@"
+    cmake -B "$dir" -S "$(project_root)" -DQT_MAJOR_VERSION="$major" "$@"
     cmake --build "$dir" --parallel "$(nproc)"
 )
 
