@@ -29,7 +29,7 @@ case "${1:-}" in
 esac
 . "$(dirname "$0")/common.sh"
 
-install_missing $build_packages xvfb openbox libx11-dev libxtst-dev
+install_missing $build_packages xvfb openbox libx11-dev libxtst-dev libxres-dev
 # The end-to-end run on a headless sway, natively and through Xwayland.
 wayland_packages="sway swaybg wayvnc grim xwayland"
 if [ "$qt" = 5 ]; then
