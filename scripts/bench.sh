@@ -4,21 +4,19 @@
 # on a headless sway. Writes bench/results.md and bench/ratios.png.
 # Usage: scripts/bench.sh [--runs N] [--bus-only] | --build-only
 set -eu
-qt=6
 . "$(dirname "$0")/common.sh"
 
+root=$(project_root)
 # The peers, a desktop's session bus with its accessibility bus, and the
 # Wayland compositor with the toolkits' Wayland plugins.
-install_missing $build_packages qtbase5-dev xvfb openbox libx11-dev libxtst-dev libxres-dev \
+install_missing "$(build_packages 6)" qtbase5-dev xvfb openbox libx11-dev libxtst-dev libxres-dev \
     libglfw3-dev libsdl2-dev freeglut3-dev libqt5opengl5-dev gnuplot-nox \
     dbus-daemon dbus-bin at-spi2-core sway swaybg wayvnc grim xwayland qt6-wayland qtwayland5
 bench_dir=$root/build-bench
-build_dir=$bench_dir
-build -DGLTRIANGLE_BENCH=ON
+build 6 "$bench_dir" -DGLTRIANGLE_BENCH=ON
 # gltriangle against Qt 5 as well, the program alone.
-qt=5
-build_dir=$root/build-bench-qt5
-build -DBUILD_TESTING=OFF
+qt5_dir=$root/build-bench-qt5
+build 5 "$qt5_dir" -DBUILD_TESTING=OFF
 [ "${1:-}" = --build-only ] && exit 0
 
 # GLFW 3.3 is built for one window system at a time: its Wayland build of the
@@ -31,7 +29,7 @@ case $glfw in
 3.3*)
     glfw_wayland=$bench_dir/glfw-wayland
     if [ ! -e "$glfw_wayland/usr/lib" ]; then
-        (cd "$bench_dir" && apt-get download -q -o DPkg::Lock::Timeout=600 "libglfw3-wayland=$glfw")
+        (cd "$bench_dir" && apt_get as_caller download "libglfw3-wayland=$glfw")
         dpkg-deb -x "$bench_dir"/libglfw3-wayland_*.deb "$glfw_wayland"
     fi
     library=$(dirname "$(find "$glfw_wayland" -name 'libglfw.so.3' | head -n 1)")
@@ -51,7 +49,7 @@ esac
 egl=QT_XCB_GL_INTEGRATION=xcb_egl
 LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb "$peers/gltriangle-bench" --out "$root/bench" \
     --split gltriangle/qopenglwidget-qt6 --split gltriangle-qt5/qopenglwidget-qt5 \
-    glx="$peers/peer-glx" gltriangle="$bench_dir/gltriangle" gltriangle-qt5="$build_dir/gltriangle" \
+    glx="$peers/peer-glx" gltriangle="$bench_dir/gltriangle" gltriangle-qt5="$qt5_dir/gltriangle" \
     --blank qopenglwidget-qt6="$egl $peers/peer-qopenglwidget-empty-qt6" \
     --blank qopenglwidget-qt5="$egl $peers/peer-qopenglwidget-empty-qt5" \
     --blank qwidget-qt6="$egl $peers/peer-qwidget-qt6" \

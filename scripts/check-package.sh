@@ -4,7 +4,6 @@
 # metadata they install.
 # Usage: scripts/check-package.sh PACKAGE.deb [PACKAGE-dbgsym.ddeb ...]
 set -eu
-qt=6
 . "$(dirname "$0")/common.sh"
 
 install_missing lintian desktop-file-utils appstream

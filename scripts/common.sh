@@ -1,16 +1,77 @@
-# Shared by run.sh and test.sh: package installation and the build.
-# Sourced with the Qt major version in $qt (6 or 5).
+# shellcheck shell=sh
+# The scripts' shared functions. Sourcing this file only defines them: it runs
+# nothing and needs no variable set first. A function whose body is in
+# parentheses runs in a subshell, so that its variables stay its own.
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+# The checkout's top folder. Every script that sources this file lives one
+# folder below it (scripts/ or .ci/).
+project_root() (
+    cd "$(dirname "$0")/.." && pwd
+)
 
-build_packages="cmake g++ make libgl-dev libglu1-mesa-dev libgl1-mesa-dri libfontconfig-dev"
-if [ "$qt" = 5 ]; then
-    build_packages="$build_packages qtbase5-dev"
-    build_dir=$root/build-qt5
-else
-    build_packages="$build_packages qt6-base-dev libqt6opengl6-dev"
-    build_dir=$root/build
-fi
+# The Debian packages that building gltriangle against Qt QT (6 or 5) needs.
+build_packages() {
+    echo cmake g++ make libgl-dev libglu1-mesa-dev libgl1-mesa-dri libfontconfig-dev
+    if [ "$1" = 5 ]; then
+        echo qtbase5-dev
+    else
+        echo qt6-base-dev libqt6opengl6-dev
+    fi
+}
+
+# The build folder of the program against Qt QT (6 or 5).
+build_dir() {
+    if [ "$1" = 5 ]; then
+        echo "$(project_root)/build-qt5"
+    else
+        echo "$(project_root)/build"
+    fi
+}
+
+# Configures and builds against Qt QT in BUILD_DIR, with any further cache
+# settings given: build QT BUILD_DIR [-DNAME=VALUE ...]
+build() (
+    qt=$1
+    dir=$2
+    shift 2
+    cmake -B "$dir" -S "$(project_root)" -DQT_MAJOR_VERSION="$qt" "$@"
+    cmake --build "$dir" --parallel "$(nproc)"
+)
+
+# Runs the tests of BUILD_DIR, with any further ctest options given (a label
+# to choose, for one). No tests at all is a failure, not a pass.
+run_ctest() (
+    dir=$1
+    shift
+    ctest --test-dir "$dir" --no-tests=error --output-on-failure --parallel "$(nproc)" "$@"
+)
+
+# Runs a command as root: as it is for root, through sudo for anyone else.
+with_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        echo "Installing packages needs root: run this as root or install sudo." >&2
+        exit 1
+    fi
+}
+
+# Runs a command as the caller, for apt_get below.
+as_caller() {
+    "$@"
+}
+
+# apt-get through RUNNER (as_caller, with_root, or a script's own, such as
+# one into a chroot), with the options every call wants: quiet, never a
+# question, and a wait of up to ten minutes for the package lock, which other
+# jobs on the machine may hold: apt_get RUNNER APT-GET-ARGUMENTS...
+apt_get() (
+    runner=$1
+    shift
+    "$runner" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600 "$@"
+)
 
 # Prints the names that installed packages answer to: their own, also with
 # their architecture (libgl1:i386), and those they provide (on Debian 13,
@@ -29,36 +90,55 @@ installed_names() {
         }'
 }
 
-# Runs a command as root: as it is for root, through sudo for anyone else.
-with_root() {
-    if [ "$(id -u)" -eq 0 ]; then
-        "$@"
-    elif command -v sudo >/dev/null; then
-        sudo "$@"
-    else
-        echo "Installing packages needs root: run this as root or install sudo." >&2
-        exit 1
+# Installs those of the named Debian packages that are not installed yet.
+# An argument may hold several names apart by spaces, as build_packages
+# prints them: install_missing "$(build_packages 6)" xvfb
+install_missing() (
+    present=$(installed_names)
+    wanted=$*
+    set --
+    for package in $wanted; do
+        printf '%s\n' "$present" | grep -qxF "$package" || set -- "$@" "$package"
+    done
+    [ $# -gt 0 ] || exit 0
+    echo "Installing: $*"
+    apt_get with_root update
+    apt_get with_root install -y --no-install-recommends "$@"
+)
+
+# The first Debian archive in this machine's apt sources: the main one, or
+# with "security" the security one: debian_mirror [main|security]
+debian_mirror() {
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        awk -v want="${1:-main}" 'BEGIN { RS = "" }
+            /(^|\n)Types:([^\n]* )?deb( |\n|$)/ && !/(^|\n)Enabled: *no/ &&
+            (want == "security") == /(^|\n)Suites:[^\n]*-security/ &&
+            match($0, /(^|\n)URIs: *[^ \n]+/) {
+                uri = substr($0, RSTART, RLENGTH)
+                sub(/^\n?URIs: */, "", uri)
+                print uri
+                exit
+            }' /etc/apt/sources.list.d/debian.sources
+    fi
+    if [ -f /etc/apt/sources.list ]; then
+        awk -v want="${1:-main}" '$1 == "deb" && (want == "security") == /security/ {
+                for (i = 2; i <= NF; i++)
+                    if ($i ~ /^[a-z+]+:\/\//) { print $i; exit }
+            }' /etc/apt/sources.list
     fi
 }
 
-# Installs those of the named Debian packages that are not installed yet.
-install_missing() {
-    present=$(installed_names)
-    missing=
-    for package in "$@"; do
-        if ! printf '%s\n' "$present" | grep -qxF "$package"; then
-            missing="$missing $package"
-        fi
-    done
-    [ -n "$missing" ] || return 0
-    echo "Installing:$missing"
-    with_root apt-get -o DPkg::Lock::Timeout=600 update -q
-    # shellcheck disable=SC2086 # one word a package
-    with_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing
-}
-
-# Configures and builds in $build_dir, with any further cache settings given.
-build() {
-    cmake -B "$build_dir" -S "$root" -DQT_MAJOR_VERSION="$qt" "$@"
-    cmake --build "$build_dir" --parallel "$(nproc)"
-}
+# The apt entries of a newly installed Debian SUITE on this machine's own
+# mirrors: the release, its updates and its security updates, in one-line
+# form, each of TYPE deb or deb-src: debian_entries TYPE SUITE
+debian_entries() (
+    main=$(debian_mirror | head -n 1)
+    if [ -z "$main" ]; then
+        echo "No Debian mirror in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list" >&2
+        exit 1
+    fi
+    echo "$1 $main $2 main"
+    echo "$1 $main $2-updates main"
+    security=$(debian_mirror security | head -n 1)
+    [ -z "$security" ] || echo "$1 $security $2-security main"
+)

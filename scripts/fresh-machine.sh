@@ -11,32 +11,11 @@
 # Usage: scripts/fresh-machine.sh SUITE       (bookworm or trixie)
 #        scripts/fresh-machine.sh --bench SUITE [BENCHMARK OPTIONS]
 set -eu
+. "$(dirname "$0")/common.sh"
 
 fail() {
     echo "fresh-machine: $*" >&2
     exit 1
-}
-
-# The first Debian archive in this machine's apt sources: the main one, or
-# with "security" the security one.
-debian_mirror() {
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        awk -v want="${1:-main}" 'BEGIN { RS = "" }
-            /(^|\n)Types:([^\n]* )?deb( |\n|$)/ && !/(^|\n)Enabled: *no/ &&
-            (want == "security") == /(^|\n)Suites:[^\n]*-security/ &&
-            match($0, /(^|\n)URIs: *[^ \n]+/) {
-                uri = substr($0, RSTART, RLENGTH)
-                sub(/^\n?URIs: */, "", uri)
-                print uri
-                exit
-            }' /etc/apt/sources.list.d/debian.sources
-    fi
-    if [ -f /etc/apt/sources.list ]; then
-        awk -v want="${1:-main}" '$1 == "deb" && (want == "security") == /security/ {
-                for (i = 2; i <= NF; i++)
-                    if ($i ~ /^[a-z+]+:\/\//) { print $i; exit }
-            }' /etc/apt/sources.list
-    fi
 }
 
 # In a mount and pid namespace of its own, with the root's mounts: the
@@ -50,7 +29,8 @@ in_namespace() {
     mount --rbind /sys "$target/sys"
     mount --bind "$archives" "$target/var/cache/apt/archives"
 
-    as_root() { chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
+    # shellcheck disable=SC2317 # run through apt_get
+    in_chroot() { chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
     as_user() {
         echo "fresh-machine: $suite, as a new user: $*"
         setsid -w chroot --userspec=1000:1000 "$target" env -i HOME=/home/user USER=user \
@@ -59,13 +39,13 @@ in_namespace() {
     }
 
     echo "fresh-machine: $suite: sudo for the new user"
-    as_root apt-get update -q
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends sudo
+    apt_get in_chroot update
+    apt_get in_chroot install -y --no-install-recommends sudo
     echo 'user ALL=(ALL) NOPASSWD: ALL' >"$target/etc/sudoers.d/user"
 
     if [ "$mode" = bench ]; then
         as_user scripts/bench.sh "$@"
-        as_root apt-get autoclean -q
+        apt_get in_chroot autoclean
         return
     fi
 
@@ -89,7 +69,7 @@ in_namespace() {
         echo "fresh-machine: $suite: a second $command installed nothing and passed"
     done
     # Keeps the package cache to the versions the mirror still has.
-    as_root apt-get autoclean -q
+    apt_get in_chroot autoclean
     echo "fresh-machine: $suite: every command passed"
 }
 
@@ -112,10 +92,6 @@ bookworm | trixie) ;;
 *) fail "usage: scripts/fresh-machine.sh [--bench] bookworm|trixie [BENCHMARK OPTIONS]" ;;
 esac
 [ "$(id -u)" -eq 0 ] || fail "needs root, for debootstrap and its mounts"
-# shellcheck disable=SC2034 # common.sh wants one; the root tries both
-qt=6
-. "$(dirname "$0")/common.sh"
-
 install_missing debootstrap debian-archive-keyring git
 command -v debootstrap >/dev/null || fail "debootstrap could not be installed"
 mirror=$(debian_mirror | head -n 1)
@@ -130,6 +106,7 @@ flock 9
 
 work=$(mktemp -d /var/tmp/gltriangle-fresh-machine.XXXXXX)
 inner=
+# shellcheck disable=SC2317 # reached through the traps below
 cleanup() {
     status=$?
     trap - EXIT INT TERM
@@ -145,7 +122,7 @@ cleanup() {
     else
         rm -rf --one-file-system "$work"
     fi
-    exit $status
+    exit "$status"
 }
 trap cleanup EXIT
 trap 'echo "fresh-machine: interrupted" >&2; exit 130' INT
@@ -168,12 +145,7 @@ else
 fi
 # The sources of a newly installed Debian: the release, its updates and its
 # security updates.
-{
-    echo "deb $mirror $suite main"
-    echo "deb $mirror $suite-updates main"
-    security=$(debian_mirror security | head -n 1)
-    [ -z "$security" ] || echo "deb $security $suite-security main"
-} >"$target/etc/apt/sources.list"
+debian_entries deb "$suite" >"$target/etc/apt/sources.list"
 # As in Debian's container images: dpkg need not sync a throwaway root to disk.
 echo force-unsafe-io >"$target/etc/dpkg/dpkg.cfg.d/unsafe-io"
 cp /etc/resolv.conf "$target/etc/resolv.conf"

@@ -4,19 +4,21 @@
 # then closed with Escape.
 # Usage: scripts/run.sh [--qt5]
 set -eu
-qt=6
-[ "${1:-}" = --qt5 ] && qt=5
 . "$(dirname "$0")/common.sh"
 
+qt=6
+[ "${1:-}" = --qt5 ] && qt=5
+root=$(project_root)
+build_dir=$(build_dir "$qt")
 program=$build_dir/gltriangle
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    install_missing $build_packages
-    build -DBUILD_TESTING=OFF
+    install_missing "$(build_packages "$qt")"
+    build "$qt" "$build_dir" -DBUILD_TESTING=OFF
     exec "$program"
 fi
 
-install_missing $build_packages xvfb xdotool imagemagick
-build -DBUILD_TESTING=OFF
+install_missing "$(build_packages "$qt")" xvfb xdotool imagemagick
+build "$qt" "$build_dir" -DBUILD_TESTING=OFF
 echo "No display found: running gltriangle on a virtual display instead."
 state=$build_dir/run-display
 shot=$build_dir/gltriangle.png
@@ -47,4 +49,4 @@ xdotool mousemove --window "$window" 400 300 key Escape
 status=0
 wait "$pid" || status=$?
 echo "gltriangle closed with Escape, exit status $status"
-exit $status
+exit "$status"

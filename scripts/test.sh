@@ -11,6 +11,8 @@
 #                                        EXE, scripts/windows.sh builds it
 #        scripts/test.sh --windows-i686 [EXE]   the same for 32-bit Windows
 set -eu
+. "$(dirname "$0")/common.sh"
+
 qt=6
 mode=all
 case "${1:-}" in
@@ -27,34 +29,38 @@ case "${1:-}" in
     installed=${2:-}
     ;;
 esac
-. "$(dirname "$0")/common.sh"
+root=$(project_root)
 
-install_missing $build_packages xvfb openbox libx11-dev libxtst-dev libxres-dev
 # The end-to-end run on a headless sway, natively and through Xwayland.
-wayland_packages="sway swaybg wayvnc grim xwayland"
-if [ "$qt" = 5 ]; then
-    wayland_packages="$wayland_packages qtwayland5"
-else
-    wayland_packages="$wayland_packages qt6-wayland"
-fi
+wayland_packages() {
+    echo sway swaybg wayvnc grim xwayland
+    if [ "$qt" = 5 ]; then
+        echo qtwayland5
+    else
+        echo qt6-wayland
+    fi
+}
+
+install_missing "$(build_packages "$qt")" xvfb openbox libx11-dev libxtst-dev libxres-dev
 case $mode in
 all)
-    install_missing $wayland_packages
+    install_missing "$(wayland_packages)"
     [ "$qt" = 6 ] && install_missing weston
-    build -DBUILD_TESTING=ON
-    ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)"
+    build_dir=$(build_dir "$qt")
+    build "$qt" "$build_dir" -DBUILD_TESTING=ON
+    run_ctest "$build_dir"
     ;;
 sanitize)
     install_missing weston qt6-wayland
     build_dir=$root/build-sanitize
-    build -DBUILD_TESTING=ON -DGLTRIANGLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)"
+    build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    run_ctest "$build_dir"
     ;;
 installed)
-    install_missing $wayland_packages
+    install_missing "$(wayland_packages)"
     build_dir=$root/build-installed
-    build -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed"
-    ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)" -L e2e
+    build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed"
+    run_ctest "$build_dir" -L e2e
     ;;
 windows)
     if [ "$windows_arch" = i686 ]; then
@@ -68,21 +74,20 @@ windows)
         install_missing wine64 wine32 libgl1:i386 libgl1-mesa-dri:i386 libxcomposite1:i386 \
             libxcursor1:i386 libxi6:i386 libxrandr2:i386 libxinerama1:i386 libxrender1:i386 \
             binutils-mingw-w64-i686
-        windows_options=--i686
+        set -- --i686 # for windows.sh
         suffix=-i686
     else
         install_missing wine64 binutils-mingw-w64-x86-64
-        windows_options=
+        set -- # for windows.sh
         suffix=
     fi
     if [ -z "$installed" ]; then
-        # shellcheck disable=SC2086 # no word for 64-bit
-        "$root/scripts/windows.sh" $windows_options
+        "$root/scripts/windows.sh" "$@"
         installed=$root/build-windows$suffix/gltriangle.exe
     fi
     build_dir=$root/build-windows$suffix-tests
-    build -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed" \
+    build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed" \
         -DGLTRIANGLE_WINDOWS_ARCH="$windows_arch"
-    ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$(nproc)" -L e2e
+    run_ctest "$build_dir" -L e2e
     ;;
 esac

@@ -12,9 +12,9 @@
 #   --jobs N          parallel jobs for the toolkit build (default: all cores)
 # The cache is kept in GLTRIANGLE_CACHE (default /var/cache/gltriangle).
 set -eu
-qt=6
 . "$(dirname "$0")/common.sh"
 
+root=$(project_root)
 qt_prefix=${GLTRIANGLE_WINDOWS_QT:-}
 toolkit_only=
 jobs=${JOBS:-$(nproc)}
@@ -76,23 +76,17 @@ toolkit_inputs() {
             "mingw-w64-$package_arch-dev")"
 }
 
-# Writes deb-src twins of the system's own Debian entries into $1, apart from
-# the system's sources, with lists and caches of their own there too.
+# Writes the deb-src entries of this machine's Debian release on its own
+# mirrors into $1, apart from the system's sources, with lists and caches of
+# their own there too.
 write_source_entries() {
     mkdir -p "$1/sources.list.d" "$1/lists/partial" "$1/cache/archives/partial"
-    : >"$1/sources.list"
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-            >"$1/sources.list.d/debian-src.sources"
-    fi
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$1/sources.list"
-    fi
+    debian_entries deb-src "$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)" >"$1/sources.list"
 }
 
 # apt-get on the entries in $apt_dir only.
 apt_apart() {
-    apt-get -q -o DPkg::Lock::Timeout=600 -o Dir::Etc::SourceList="$apt_dir/sources.list" \
+    apt_get as_caller -o Dir::Etc::SourceList="$apt_dir/sources.list" \
         -o Dir::Etc::SourceParts="$apt_dir/sources.list.d" \
         -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" \
         -o APT::Sandbox::User=root "$@"
