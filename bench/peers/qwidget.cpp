@@ -1,41 +1,9 @@
-// The toolkit's floor without OpenGL: a plain widget that draws nothing of
-// its own, with the pointer lines and the Escape of the other peers.
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
+// The toolkit's floor without OpenGL: a plain widget.
+#include "qtfloor.h"
+
 #include <QWidget>
-
-#include <cstdio>
-
-class PlainWidget : public QWidget
-{
-public:
-    PlainWidget() { setMouseTracking(true); }
-
-protected:
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-        const QPoint pos = event->position().toPoint();
-#else
-        const QPoint pos = event->pos();
-#endif
-        std::printf("%d, %d\n", pos.x(), pos.y());
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape)
-            close();
-        else
-            event->ignore();
-    }
-};
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    PlainWidget window;
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    return runFloor<QWidget>(argc, argv);
 }
