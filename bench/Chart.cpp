@@ -31,8 +31,10 @@ bool plotRatios(const Samples &samples, const std::string &dir)
 
     // The paths go to gnuplot as arguments, never through a shell.
     Program gnuplot;
+    std::string title = samples.title;
+    title[0] = char(std::tolower(static_cast<unsigned char>(title[0])));
     gnuplot.start({"/usr/bin/gnuplot", "-c", RATIOS_GNUPLOT, data, dir + "/ratios.png",
-                   "Ratio to " + peers.front().name + ", " + samples.title + " (lower is better)"});
+                   "Ratio to " + peers.front().name + ", " + title + " (lower is better)"});
     const bool plotted = waitUntil([&] { return gnuplot.hasExited(); }, 60000)
         && WIFEXITED(gnuplot.status()) && WEXITSTATUS(gnuplot.status()) == 0;
     std::remove(data.c_str());

@@ -11,7 +11,7 @@ set style histogram clustered gap 1
 set style fill solid border -1
 set key autotitle columnhead outside right
 set logscale y 2
-set yrange [0.125:32]
+set yrange [0.125:*]
 set grid ytics
 # A colour of its own for each of up to twelve programs.
 colours = "#1b9e77 #d95f02 #7570b3 #e7298a #66a61e #e6ab02 #a6761d #666666 #1f78b4 #b2df8a #fb9a99 #000000"
