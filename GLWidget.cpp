@@ -3,8 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include <GL/glu.h>
-
 #include <cstdio>
 
 GLWidget::GLWidget(QWidget *parent)
@@ -23,6 +21,7 @@ GLWidget::GLWidget(QWidget *parent)
 
 void GLWidget::initializeGL()
 {
+    initializeOpenGLFunctions();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_COLOR_MATERIAL);
@@ -38,7 +37,8 @@ void GLWidget::resizeGL(int w, int h)
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0, double(w), 0, double(h));
+    // What gluOrtho2D sets, without the system's GLU.
+    glOrtho(0, double(w), 0, double(h), -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -1,9 +1,13 @@
 #ifndef GLWIDGET_H
 #define GLWIDGET_H
 
+#include <QOpenGLFunctions_1_1>
 #include <QOpenGLWidget>
 
-class GLWidget : public QOpenGLWidget
+// The drawing calls go through the functions of the context that the toolkit
+// made, which on Windows may come from a software OpenGL beside the program
+// rather than from the system's.
+class GLWidget : public QOpenGLWidget, protected QOpenGLFunctions_1_1
 {
     Q_OBJECT
 

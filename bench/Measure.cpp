@@ -1,8 +1,8 @@
 #include "Measure.h"
 
 #include "Desktop.h"
+#include "DesktopBus.h"
 #include "Program.h"
-#include "SessionBus.h"
 #include "Wait.h"
 
 #include <X11/keysym.h>
@@ -233,9 +233,9 @@ std::vector<Samples> measure(Desktop &desktop, const std::vector<Peer> &peers,
                              const std::string &outputPath)
 {
     // One bus for the whole benchmark, as a desktop session keeps one.
-    std::unique_ptr<SessionBus> bus;
+    std::unique_ptr<DesktopBus> bus;
     if (std::any_of(setups.begin(), setups.end(), [](const Setup &setup) { return setup.bus; })) {
-        bus = std::make_unique<SessionBus>(desktop);
+        bus = std::make_unique<DesktopBus>(desktop);
         if (bus->address().empty()) {
             std::fprintf(stderr, "no session bus on %s\n", desktop.name().c_str());
             return {};

@@ -10,6 +10,9 @@
 #                                        Windows build under Wine; without
 #                                        EXE, scripts/windows.sh builds it
 #        scripts/test.sh --windows-i686 [EXE]   the same for 32-bit Windows
+#        scripts/test.sh --desktops [--qt5]     the end-to-end tests on GNOME
+#                                        (mutter) and KDE Plasma (KWin),
+#                                        natively and through Xwayland
 set -eu
 . "$(dirname "$0")/common.sh"
 
@@ -17,6 +20,10 @@ qt=6
 mode=all
 case "${1:-}" in
 --qt5) qt=5 ;;
+--desktops)
+    mode=desktops
+    [ "${2:-}" = --qt5 ] && qt=5
+    ;;
 --sanitize) mode=sanitize ;;
 --installed)
     mode=installed
@@ -48,19 +55,30 @@ all)
     [ "$qt" = 6 ] && install_missing weston
     build_dir=$(build_dir "$qt")
     build "$qt" "$build_dir" -DBUILD_TESTING=ON
-    run_ctest "$build_dir"
+    # GNOME and KDE Plasma are --desktops', where they are installed too.
+    run_ctest "$build_dir" -LE desktops
+    ;;
+desktops)
+    # mutter's screen cast goes through PipeWire and GStreamer; the fake
+    # input client is made from the Plasma protocols.
+    install_missing "$(wayland_packages)" mutter pipewire wireplumber gstreamer1.0-pipewire \
+        gstreamer1.0-tools gstreamer1.0-plugins-base kwin-wayland kwin-style-breeze \
+        plasma-wayland-protocols libwayland-dev
+    build_dir=$(build_dir "$qt")
+    build "$qt" "$build_dir" -DBUILD_TESTING=ON
+    run_ctest "$build_dir" -L desktops
     ;;
 sanitize)
     install_missing weston qt6-wayland
     build_dir=$root/build-sanitize
     build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    run_ctest "$build_dir"
+    run_ctest "$build_dir" -LE desktops
     ;;
 installed)
     install_missing "$(wayland_packages)"
     build_dir=$root/build-installed
     build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed"
-    run_ctest "$build_dir" -L e2e
+    run_ctest "$build_dir" -L e2e -LE desktops
     ;;
 windows)
     if [ "$windows_arch" = i686 ]; then

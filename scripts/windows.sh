@@ -1,9 +1,12 @@
 #!/bin/sh
 # Installs what is missing and builds gltriangle for 64-bit Windows:
 # build-windows/gltriangle.exe, one static GUI-subsystem program that needs no
-# DLL beside it. The toolkit is cross-built once from Debian's own qt6-base
-# source into a cache, which is reused while the toolkit's source version, its
-# configure line and the compiler stay the same.
+# DLL beside it, and build-windows/gltriangle-windows-x86_64.zip, the program
+# with a software OpenGL beside it, opengl32sw.dll, for machines whose own
+# OpenGL is too old. The toolkit and Mesa are
+# cross-built once from Debian's own qt6-base and mesa sources into a cache,
+# each reused while its source version, its configure line and the compiler
+# stay the same.
 # Usage: scripts/windows.sh [--i686] [--toolkit-only] [--qt-prefix DIR] [--jobs N]
 #   --i686            for 32-bit Windows instead: build-windows-i686/gltriangle.exe
 #   --qt-prefix DIR   use a toolkit already built for Windows (static, Qt 6)
@@ -92,12 +95,13 @@ apt_apart() {
         -o APT::Sandbox::User=root "$@"
 }
 
-# Fetches and unpacks the toolkit's source, with Debian's patches, into $1.
+# Fetches and unpacks the source of package $2 at version $3, with Debian's
+# patches, into $1.
 fetch_source() {
     apt_dir=$1/apt
     write_source_entries "$apt_dir"
     apt_apart update
-    (cd "$1" && apt_apart source "qt6-base=$source_version")
+    (cd "$1" && apt_apart source "$2=$3")
     rm -rf "$apt_dir"
 }
 
@@ -105,7 +109,7 @@ fetch_source() {
 # rename, so that a cache directory only ever exists complete.
 build_toolkit() {
     mkdir -p "$work/src"
-    fetch_source "$work/src"
+    fetch_source "$work/src" qt6-base "$source_version"
     source_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
     # shellcheck disable=SC2086 # one word an option
     cmake -S "$source_dir" -B "$work/build" $qt_configure \
@@ -116,13 +120,91 @@ build_toolkit() {
     mv "$work/dest$cached" "$cached"
 }
 
+# Mesa for Windows: the gallium WGL driver with softpipe, since Debian has no
+# LLVM for mingw and so no llvmpipe; the toolkit loads it as opengl32sw.dll.
+# Only desktop OpenGL, linked statically against the compiler's runtime.
+mesa_configure="--buildtype=release -Db_ndebug=true -Dplatforms=windows
+-Dgallium-drivers=swrast -Dllvm=disabled -Dvulkan-drivers= -Dglx=disabled
+-Degl=disabled -Dgbm=disabled -Dgles1=disabled -Dgles2=disabled
+-Dshared-glapi=disabled -Dosmesa=false -Dzlib=disabled -Dzstd=disabled
+-Dshader-cache=disabled -Dmicrosoft-clc=disabled -Dbuild-tests=false
+-Dvalgrind=disabled -Dlibunwind=disabled -Dlmsensors=disabled"
+mesa_link_args="-static-libgcc -static-libstdc++ -static"
+
+# Meson's description of the Windows target.
+write_cross_file() {
+    family=$arch
+    [ "$arch" = i686 ] && family=x86
+    cat <<EOF
+[binaries]
+c = '$triplet-gcc-posix'
+cpp = '$triplet-g++-posix'
+ar = '$triplet-ar'
+strip = '$triplet-strip'
+windres = '$triplet-windres'
+pkgconfig = 'false'
+
+[host_machine]
+system = 'windows'
+cpu_family = '$family'
+cpu = '$arch'
+endian = 'little'
+EOF
+}
+
+# Mesa builds its WGL driver as libgallium_wgl.dll, which its opengl32.dll
+# loads; linked into opengl32.dll instead, the software OpenGL is one file.
+# The public entry points then come from the driver's own static dispatch,
+# not from the bridge that forwards them to the other DLL. Edits the meson
+# files of the source in $1.
+link_into_one_dll() {
+    sed -i -e 's/^libgallium_wgl = shared_library(/libgallium_wgl = static_library(/' \
+        -e '/^  vs_module_defs : wgl_def,$/d' -e '/^  link_args : gallium_wgl_link_args,$/d' \
+        -e 's/^  install : true,$/  install : false,/' "$1/src/gallium/targets/wgl/meson.build"
+    sed -i -e 's/^  link_with : \[$/  link_whole : [libgallium_wgl],\n  link_with : [/' \
+        -e 's/^    libgallium_wgl, libglapi_bridge, libglapi$/    libglapi/' \
+        "$1/src/gallium/targets/libgl-gdi/meson.build"
+    grep -q '^libgallium_wgl = static_library(' "$1/src/gallium/targets/wgl/meson.build" &&
+        grep -q '^  link_whole : \[libgallium_wgl\],' "$1/src/gallium/targets/libgl-gdi/meson.build"
+}
+
+# Everything the cached Mesa depends on, one item a line.
+mesa_inputs() {
+    echo "source mesa $mesa_version"
+    echo "configure $mesa_configure $mesa_link_args" | tr '\n' ' '
+    echo
+    echo "cross $(write_cross_file | sha256sum | cut -d' ' -f1)"
+    echo "edits $(type link_into_one_dll | sha256sum | cut -d' ' -f1)"
+    toolkit_inputs | grep '^compiler '
+}
+
+# Builds Mesa into the temporary $work and moves its DLL to $cached_mesa in
+# one rename, as for the toolkit.
+build_mesa() {
+    mkdir -p "$work/src" "$work/dest"
+    fetch_source "$work/src" mesa "$mesa_version"
+    source_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'mesa-*' | head -n 1)
+    link_into_one_dll "$source_dir"
+    write_cross_file >"$work/cross.txt"
+    # Meson and Mesa's generators run on the system's Python, which has Mako.
+    # shellcheck disable=SC2086 # one word an option
+    PATH=/usr/bin:/bin meson setup "$work/build" "$source_dir" --cross-file "$work/cross.txt" \
+        $mesa_configure -Dc_link_args="$mesa_link_args" -Dcpp_link_args="$mesa_link_args"
+    PATH=/usr/bin:/bin ninja -C "$work/build" -j "$jobs" src/gallium/targets/libgl-gdi/opengl32.dll
+    "$triplet-strip" -o "$work/dest/opengl32sw.dll" \
+        "$work/build/src/gallium/targets/libgl-gdi/opengl32.dll"
+    mesa_inputs >"$work/dest/gltriangle-mesa-inputs"
+    mv "$work/dest" "$cached_mesa"
+}
+
 cleanup() {
     [ -z "${work:-}" ] || rm -rf "$work"
 }
 
 install_missing cmake ninja-build make "g++-mingw-w64-$package_arch-posix" \
     "binutils-mingw-w64-$package_arch" \
-    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev dpkg-dev xz-utils perl
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev dpkg-dev xz-utils perl \
+    meson python3-mako bison flex libgl1-mesa-dri
 
 if [ -z "$qt_prefix" ]; then
     source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
@@ -170,3 +252,35 @@ cmake -B "$build_dir" -S "$root" -DBUILD_TESTING=OFF \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_EXE_LINKER_FLAGS="-static -s"
 cmake --build "$build_dir" --parallel "$(nproc)"
 ls -l "$build_dir/gltriangle.exe"
+
+# The software OpenGL, cached as the toolkit is, and the zip with it. The
+# version is that of the Mesa the system draws with.
+mesa_version=$(dpkg-query -W -f='${source:Version}\n' libgl1-mesa-dri | head -n 1)
+mesa_key=$(mesa_inputs | sha256sum | cut -c1-16)
+cache=${GLTRIANGLE_CACHE:-/var/cache/gltriangle}
+mkdir -p "$cache" 2>/dev/null || true
+[ -w "$cache" ] || cache=${XDG_CACHE_HOME:-$HOME/.cache}/gltriangle
+mkdir -p "$cache"
+cached_mesa=$cache/mesa-$mesa_version-mingw-w64-$arch-$mesa_key
+if [ ! -d "$cached_mesa" ]; then
+    exec 9>"$cache/.lock"
+    flock 9
+    if [ ! -d "$cached_mesa" ]; then
+        rm -rf "$cache"/.build.*
+        trap cleanup EXIT
+        trap 'exit 1' INT TERM HUP
+        work=$(mktemp -d "$cache/.build.XXXXXX")
+        echo "Building Mesa for Windows into $cached_mesa"
+        build_mesa
+        cleanup
+        work=
+    fi
+    flock -u 9
+fi
+echo "Mesa for Windows: $cached_mesa"
+rm -f "$build_dir/libgallium_wgl.dll"
+cp "$cached_mesa/opengl32sw.dll" "$build_dir/"
+zip=$build_dir/gltriangle-windows-$arch.zip
+rm -f "$zip"
+(cd "$build_dir" && cmake -E tar cf "$zip" --format=zip gltriangle.exe opengl32sw.dll)
+ls -l "$zip"

@@ -23,6 +23,9 @@ public:
     virtual std::string name() const = 0;
     // False when it could not be started.
     virtual bool isRunning() const = 0;
+    // True once its compositor or window manager has died by itself, which
+    // no program on it is to blame for.
+    virtual bool hasCrashed() { return false; }
     // The screen, in its pixels.
     virtual Rect screen() const = 0;
     // The display scale factor its programs run at.
@@ -39,14 +42,17 @@ public:
     virtual Rect window(long pid) = 0;
     // The title its window manager shows.
     virtual std::string title(long pid) = 0;
+    // Whether title() can tell it; a compositor may keep it to itself.
+    virtual bool readsTitles() const { return true; }
     // The screen's pixels in rect, row by row, as 0xRRGGBB; empty when rect
     // is not wholly on the screen. The pointer is not in the picture.
     virtual std::vector<uint32_t> capture(const Rect &rect) = 0;
 
     // Whether the screen at x, y of pid's window's inside shows a frame that
     // the program drew at the window's present size, whatever it drew,
-    // rather than what the desktop shows there without it.
-    virtual bool showsFrameAt(long pid, int x, int y) = 0;
+    // rather than what the desktop shows there without it; false where the
+    // desktop cannot tell.
+    virtual bool showsFrameAt(long, int, int) { return false; }
 
     // The pointer, in screen coordinates, and buttons 1 (left) to 3.
     virtual void movePointer(int x, int y) = 0;
@@ -62,8 +68,9 @@ public:
     virtual bool waitForInput(long pid, int timeoutMs) = 0;
     virtual bool answersInput() const = 0;
     // Waits until the display server has taken the input sent so far, so
-    // that a stream of events reaches it one by one, as a device's do.
-    virtual void syncInput() = 0;
+    // that a stream of events reaches it one by one, as a device's do;
+    // nothing where the desktop has no way to.
+    virtual void syncInput() { }
     // Waits until keys go to pid's window.
     virtual bool waitForFocus(long pid, int timeoutMs) = 0;
 
@@ -75,7 +82,7 @@ public:
     // Whether the window has the size once resize() returns; otherwise the
     // size comes with the program's next frame, and one sent before that
     // frame may be lost.
-    virtual bool resizesAtOnce() const = 0;
+    virtual bool resizesAtOnce() const { return false; }
 
     // Whether a window manager puts a frame with a title around windows.
     virtual bool framesWindows() const = 0;

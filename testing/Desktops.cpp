@@ -1,5 +1,9 @@
 #include "Desktop.h"
 
+#include "GnomeDesktop.h"
+#ifdef GLTRIANGLE_KDE
+#include "KdeDesktop.h"
+#endif
 #include "SwayDesktop.h"
 #include "XDesktop.h"
 
@@ -35,6 +39,15 @@ const std::vector<std::pair<std::string, Maker>> &desktops()
          }},
         {"wayland", [] { return std::make_unique<SwayDesktop>(SwayDesktop::Platform::Wayland); }},
         {"xwayland", [] { return std::make_unique<SwayDesktop>(SwayDesktop::Platform::Xwayland); }},
+        {"gnome-wayland",
+         [] { return std::make_unique<GnomeDesktop>(GnomeDesktop::Platform::Wayland); }},
+        {"gnome-xwayland",
+         [] { return std::make_unique<GnomeDesktop>(GnomeDesktop::Platform::Xwayland); }},
+#ifdef GLTRIANGLE_KDE
+        {"kde-wayland", [] { return std::make_unique<KdeDesktop>(KdeDesktop::Platform::Wayland); }},
+        {"kde-xwayland",
+         [] { return std::make_unique<KdeDesktop>(KdeDesktop::Platform::Xwayland); }},
+#endif
     };
     return all;
 }

@@ -75,6 +75,8 @@ bool Program::start(const std::vector<std::string> &argv)
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (int fd : passed)
         posix_spawn_file_actions_adddup2(&actions, fd, fd);
+    for (int fd : closed)
+        posix_spawn_file_actions_addclose(&actions, fd);
 
     // The program starts with the default actions of SIGPIPE and the stop
     // signals, as from an interactive shell, even where this process ignores

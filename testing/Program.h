@@ -31,6 +31,10 @@ public:
     void unsetEnvironment(const std::string &name) { unset.push_back(name); }
     // Lets the program inherit fd under the same number.
     void passDescriptor(int fd) { passed.push_back(fd); }
+    // Starts the program with fd closed, such as a standard descriptor, as a
+    // launcher or a daemonising script may; this goes after any output or
+    // error file set for it.
+    void closeDescriptor(int fd) { closed.push_back(fd); }
     // Starts the program with sig ignored, as a shell starts a background job
     // with SIGINT; the other stop signals start with their default action.
     void ignoreSignal(int sig) { ignored.push_back(sig); }
@@ -68,6 +72,7 @@ private:
     std::vector<std::pair<std::string, std::string>> environment;
     std::vector<std::string> unset;
     std::vector<int> passed;
+    std::vector<int> closed;
     std::vector<int> ignored;
     int terminal = -1;
     std::vector<std::string> launcher;

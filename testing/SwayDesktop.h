@@ -18,6 +18,7 @@ public:
 
     std::string name() const override;
     bool isRunning() const override { return sway->isRunning(); }
+    bool hasCrashed() override { return sway->hasCrashed(); }
     Rect screen() const override { return {0, 0, sway->width(), sway->height()}; }
     std::string xDisplay() const override { return sway->xDisplay(); }
     std::vector<std::string> client(Program &program,
@@ -45,7 +46,6 @@ public:
     void resize(long pid, int width, int height) override { sway->resize(pid, width, height); }
     void moveWindow(long pid, int x, int y) override { sway->move(pid, x, y); }
     void close(long pid) override { sway->close(pid); }
-    bool resizesAtOnce() const override { return false; }
 
     bool framesWindows() const override { return false; }
     bool movesOnEnter() const override { return platform != Platform::Wayland; }

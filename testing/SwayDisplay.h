@@ -22,6 +22,8 @@ public:
     SwayDisplay &operator=(const SwayDisplay &) = delete;
 
     bool isRunning() const { return running; }
+    // True once sway has ended by itself.
+    bool hasCrashed() { return running && sway.hasExited(); }
     // The screen's size.
     int width() const { return 1920; }
     int height() const { return 1200; }

@@ -22,6 +22,12 @@ class tst_Scenarios : public QObject
 {
     Q_OBJECT
 
+public:
+    // The cases during which the desktop's compositor died, as "case" or
+    // "case:row", and how many of them failed.
+    const QStringList &crashedCases() const { return crashed; }
+    int crashedFailures() const { return crashedFailed; }
+
 private slots:
     void initTestCase();
     void cleanup();
@@ -64,6 +70,8 @@ private:
     // before the pointer was in the window.
     std::string written;
     size_t enteringLines = 0;
+    QStringList crashed;
+    int crashedFailed = 0;
 };
 
 Q_DECLARE_METATYPE(Program::Output)
@@ -84,8 +92,21 @@ void tst_Scenarios::initTestCase()
     qInfo("%s, %s", desktop->name().c_str(), launcher->name().c_str());
 }
 
+// A case whose compositor died is the desktop's fault, whatever its verdict:
+// it runs again on a fresh desktop (see main()), and the rest go on there.
 void tst_Scenarios::cleanup()
 {
+    if (desktop->hasCrashed()) {
+        QString name = QTest::currentTestFunction();
+        if (QTest::currentDataTag())
+            name += QLatin1Char(':') + QTest::currentDataTag();
+        qInfo("%s: the compositor died; the case runs again on a fresh one", qPrintable(name));
+        crashed.append(name);
+        crashedFailed += QTest::currentTestFailed() ? 1 : 0;
+        program.reset();
+        desktop = makeDesktop(qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString());
+        QVERIFY2(desktop->isRunning(), "no fresh desktop");
+    }
     program.reset();
     written.clear();
     enteringLines = 0;
@@ -352,7 +373,7 @@ void tst_Scenarios::toolkitOptions()
 
     QVERIFY(start(arguments));
     QCOMPARE(window.width, 800 * scale());
-    if (!title.isEmpty())
+    if (!title.isEmpty() && desktop->readsTitles())
         QCOMPARE(QString::fromStdString(desktop->title(program->pid())), title);
     QVERIFY(quit("escape"));
 }
@@ -439,5 +460,22 @@ void tst_Scenarios::ignoredInterrupt()
     QCOMPARE(int(linesAfterEntering().size()), int(entered.size()) + moves + 1);
 }
 
-QTEST_GUILESS_MAIN(tst_Scenarios)
+// Every case, then once more each case whose compositor died, on a desktop
+// of its own; their second verdicts stand instead of their first.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    tst_Scenarios suite;
+    int failed = QTest::qExec(&suite, argc, argv);
+    if (suite.crashedCases().isEmpty())
+        return failed;
+    qInfo("Running again after the compositor died: %s",
+          qPrintable(suite.crashedCases().join(", ")));
+    tst_Scenarios again;
+    const QStringList arguments = QStringList{app.arguments().constFirst()} + suite.crashedCases();
+    failed += QTest::qExec(&again, arguments) - suite.crashedFailures();
+    // A compositor that dies on the second run too fails its case.
+    return failed + int(again.crashedCases().size()) - again.crashedFailures();
+}
 #include "tst_scenarios.moc"

@@ -1,5 +1,5 @@
-#ifndef SESSIONBUS_H
-#define SESSIONBUS_H
+#ifndef DESKTOPBUS_H
+#define DESKTOPBUS_H
 
 #include "Program.h"
 
@@ -10,11 +10,11 @@ class Desktop;
 // A private session bus for the programs on a desktop, with the
 // accessibility bus that a desktop runs already up, as a desktop session
 // keeps them for its whole length. Ends with the object.
-class SessionBus
+class DesktopBus
 {
 public:
-    explicit SessionBus(const Desktop &desktop);
-    ~SessionBus() { daemon.kill(); }
+    explicit DesktopBus(const Desktop &desktop);
+    ~DesktopBus() { daemon.kill(); }
 
     // Empty when it could not be started.
     const std::string &address() const { return busAddress; }

@@ -1,4 +1,4 @@
-#include "SessionBus.h"
+#include "DesktopBus.h"
 
 #include "Desktop.h"
 #include "Wait.h"
@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-SessionBus::SessionBus(const Desktop &desktop)
+DesktopBus::DesktopBus(const Desktop &desktop)
 {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0)

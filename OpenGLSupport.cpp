@@ -1,0 +1,42 @@
+#include "OpenGLSupport.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+// The toolkit's own line on Windows: an OpenGL 1.x cannot carry it.
+static const int neededMajorVersion = 2;
+
+QString missingOpenGL()
+{
+    const QString needed = QStringLiteral("needs OpenGL %1.0 or later with framebuffer objects")
+                               .arg(neededMajorVersion);
+    QOpenGLContext context;
+    if (!context.create())
+        return QStringLiteral("no OpenGL context could be made; ") + needed;
+    const QSurfaceFormat format = context.format();
+    const QString version
+        = QStringLiteral("OpenGL %1.%2").arg(format.majorVersion()).arg(format.minorVersion());
+    if (format.majorVersion() < neededMajorVersion)
+        return version + QStringLiteral(" is too old; ") + needed;
+    // The list of features is read from the current context.
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    if (!context.makeCurrent(&surface))
+        return QStringLiteral("no OpenGL context could be made current; ") + needed;
+    const bool framebuffers = context.functions()->hasOpenGLFeature(QOpenGLFunctions::Framebuffers);
+    context.doneCurrent();
+    if (!framebuffers)
+        return version + QStringLiteral(" has no framebuffer objects; ") + needed;
+    return QString();
+}
+
+bool openGLSuffices()
+{
+    const QString missing = missingOpenGL();
+    if (missing.isEmpty())
+        return true;
+    reportMissingOpenGL(missing);
+    return false;
+}

@@ -1,0 +1,25 @@
+#ifndef PROCESS_H
+#define PROCESS_H
+
+class QWidget;
+
+// The care of the process that the toolkit leaves to the program, around the
+// application object and the window: Unix's in process_unix.cpp, Windows'
+// in process_win.cpp.
+
+// First of all, before anything opens a descriptor: the standard descriptors,
+// the pointer lines as best effort, freed window buffers given back, and the
+// stop signals caught.
+void prepareProcess();
+// Just before and just after the application object is constructed: in
+// between, a window system that cannot be opened ends the program with
+// status 1; after, the toolkit's teardown is made light.
+void startingApplication();
+void applicationStarted();
+// A caught stop signal closes the window, as Escape does.
+void closeOnStopSignal(QWidget &window);
+// Last of all: after a stop signal, the program ends as that signal ends a
+// process.
+void endAsStopped();
+
+#endif

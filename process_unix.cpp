@@ -1,0 +1,178 @@
+#include "process.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#ifdef GLTRIANGLE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+// A program started with a standard descriptor closed, as a launcher or a
+// daemonising script may do, would hand that number to the next descriptor it
+// opens: a pipe or the display connection would then be taken for standard
+// input, output or error. Each closed one is opened on /dev/null first.
+static void openClosedStandardDescriptors()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1)
+            continue;
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+// Every resize frees the window-sized buffers and allocates new ones. Left to
+// itself, glibc raises its mmap threshold at the first such free and serves
+// later buffers from the heap, whose freed space it keeps, so memory use
+// creeps up with resizing; at the fixed default threshold they go back.
+static void returnFreedBuffers()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+// Ctrl+C, kill and a closed terminal end the program the way Escape does, so
+// that the window closes and the printed lines reach the output. The handler
+// keeps the first signal caught and wakes the event loop through this pipe;
+// what the pipe holds is only the wake-up, the signal kept is what counts.
+static int stopPipe[2] = {-1, -1};
+static const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+static volatile sig_atomic_t caughtStopSignal = 0;
+
+static void onStopSignal(int sig)
+{
+    const int saved = errno;
+    if (!caughtStopSignal)
+        caughtStopSignal = sig;
+    const char wake = 0;
+    // A full pipe already holds a wake-up.
+    [[maybe_unused]] const ssize_t written = write(stopPipe[1], &wake, 1);
+    errno = saved;
+}
+
+static void emptyStopPipe()
+{
+    char bytes[64];
+    while (read(stopPipe[0], bytes, sizeof bytes) > 0) { }
+}
+
+// A signal ignored by whoever started the program, such as SIGINT for a
+// background job, stays ignored. A second one of the same kind ends the
+// program at once, should the first not get through.
+static void catchStopSignals()
+{
+    if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    // Only where /dev/null could not be opened might the pipe sit on a
+    // standard descriptor, where anyone's writes would reach it: then there
+    // is no catching.
+    if (stopPipe[0] <= STDERR_FILENO || stopPipe[1] <= STDERR_FILENO) {
+        close(stopPipe[0]);
+        close(stopPipe[1]);
+        stopPipe[0] = stopPipe[1] = -1;
+        return;
+    }
+    for (const int sig : stopSignals) {
+        struct sigaction action = {};
+        sigaction(sig, nullptr, &action);
+        if (action.sa_handler == SIG_IGN)
+            continue;
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+// The toolkit's teardown destroys the current font configuration, and asking
+// for it loads the whole system configuration first, although the program
+// draws no text. An empty configuration made current beforehand is all there
+// is left to destroy. This runs as the application object's destruction
+// begins: the window is gone by then (it is destroyed first, while the
+// toolkit it needs still stands), and the toolkit's own teardown is yet to
+// come.
+static void releaseFontConfiguration()
+{
+#ifdef GLTRIANGLE_FONTCONFIG
+    FcConfig *empty = FcConfigCreate();
+    FcConfigSetCurrent(empty);
+    FcConfigDestroy(empty); // the current configuration holds its own reference
+#endif
+}
+
+// The application object opens the window system, and the toolkit ends a
+// start without one with a fatal message, which aborts and leaves a core. At
+// that point the program ends instead with status 1, after the toolkit's own
+// message and a line that says how to choose a display. A fatal message later
+// in a run is a bug to debug: the toolkit's handler is back by then.
+static QtMessageHandler toolkitMessageHandler = nullptr;
+
+static void onStartMessage(QtMsgType type, const QMessageLogContext &context,
+                           const QString &message)
+{
+    toolkitMessageHandler(type, context, message);
+    if (type != QtFatalMsg)
+        return;
+    std::fputs("gltriangle: no display could be opened; choose one with DISPLAY (X11), "
+               "WAYLAND_DISPLAY (Wayland) or QT_QPA_PLATFORM (the toolkit's platform)\n",
+               stderr);
+    _exit(1);
+}
+
+void prepareProcess()
+{
+    openClosedStandardDescriptors();
+    // The pointer lines are best effort: a reader that has gone away must
+    // not end the program.
+    signal(SIGPIPE, SIG_IGN);
+    returnFreedBuffers();
+    catchStopSignals();
+}
+
+void startingApplication()
+{
+    toolkitMessageHandler = qInstallMessageHandler(onStartMessage);
+}
+
+void applicationStarted()
+{
+    qInstallMessageHandler(toolkitMessageHandler);
+    qAddPostRoutine(releaseFontConfiguration);
+}
+
+void closeOnStopSignal(QWidget &window)
+{
+    if (stopPipe[0] < 0)
+        return;
+    auto *notifier = new QSocketNotifier(stopPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        emptyStopPipe();
+        if (caughtStopSignal)
+            window.close();
+    });
+}
+
+// After a stop signal, the program ends as that signal ends a process, so a
+// shell still sees 130, 143 or 129; the lines go out first.
+void endAsStopped()
+{
+    const int sig = caughtStopSignal;
+    if (!sig)
+        return;
+    fflush(stdout);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}

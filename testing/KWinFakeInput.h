@@ -1,0 +1,45 @@
+#ifndef KWINFAKEINPUT_H
+#define KWINFAKEINPUT_H
+
+#include <string>
+
+struct wl_display;
+struct wl_registry;
+struct org_kde_kwin_fake_input;
+
+// A Wayland client of KWin's fake input protocol, as remote input programs
+// use it: a pointer in screen coordinates, its buttons and keys. Each event
+// is through to KWin before the call returns.
+class KWinFakeInput
+{
+public:
+    KWinFakeInput() = default;
+    ~KWinFakeInput();
+    KWinFakeInput(const KWinFakeInput &) = delete;
+    KWinFakeInput &operator=(const KWinFakeInput &) = delete;
+
+    // Connects to the compositor's socket in runtimeDir; false when it has no
+    // fake input.
+    bool connect(const std::string &runtimeDir, const std::string &socket);
+
+    void movePointer(int x, int y);
+    // Buttons as X numbers them: 1 to 3 left, middle, right, 8 and 9 back and
+    // forward.
+    void pressButton(unsigned button) { sendButton(button, true); }
+    void releaseButton(unsigned button) { sendButton(button, false); }
+    // Keys by their X keysym, on a US keyboard; those it lacks are dropped.
+    void pressKey(unsigned long keysym) { sendKey(keysym, true); }
+    void releaseKey(unsigned long keysym) { sendKey(keysym, false); }
+
+private:
+    static void announced(void *data, wl_registry *registry, unsigned name, const char *interface,
+                          unsigned version);
+    void sendButton(unsigned button, bool pressed);
+    void sendKey(unsigned long keysym, bool pressed);
+
+    wl_display *display = nullptr;
+    wl_registry *registry = nullptr;
+    org_kde_kwin_fake_input *input = nullptr;
+};
+
+#endif

@@ -1,0 +1,109 @@
+#include "KWinWindows.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <fstream>
+
+namespace {
+const QString kwin = QStringLiteral("org.kde.KWin");
+
+// Tells this process of every window now and of each change, by pid.
+const char reporter[] = R"(
+function report(c) {
+    const g = c.bufferGeometry, f = c.frameGeometry;
+    callDBus("%1", "/windows", "invalid.gltriangle.Windows", "report",
+             JSON.stringify({pid: c.pid, x: g.x, y: g.y, width: g.width, height: g.height,
+                             frameX: f.x, frameY: f.y, caption: c.caption, shown: true}));
+}
+function watch(c) {
+    report(c);
+    c.bufferGeometryChanged.connect(function() { report(c); });
+    // A move changes the frame's place; the surface follows it unannounced.
+    c.frameGeometryChanged.connect(function() { report(c); });
+    c.captionChanged.connect(function() { report(c); });
+}
+workspace.clientList().forEach(watch);
+workspace.clientAdded.connect(watch);
+workspace.clientRemoved.connect(function(c) {
+    callDBus("%1", "/windows", "invalid.gltriangle.Windows", "report",
+             JSON.stringify({pid: c.pid, shown: false}));
+});
+)";
+}
+
+KWinWindows::KWinWindows(const QDBusConnection &bus, const std::string &folder)
+    : connection(bus)
+    , dir(folder)
+{ }
+
+bool KWinWindows::start()
+{
+    return connection.registerObject("/windows", this, QDBusConnection::ExportScriptableSlots)
+        && run(QString::fromLatin1(reporter).arg(connection.baseService()));
+}
+
+// Each script from a file of its own, under a name of its own.
+bool KWinWindows::run(const QString &script)
+{
+    const std::string path = dir + "/script" + std::to_string(++scripts) + ".js";
+    std::ofstream(path) << script.toStdString();
+    const QString name = QString("gltriangle%1").arg(scripts);
+    QDBusMessage load = QDBusMessage::createMethodCall(kwin, "/Scripting", "org.kde.kwin.Scripting",
+                                                       "loadScript");
+    load.setArguments({QString::fromStdString(path), name});
+    const QDBusMessage loaded = connection.call(load, QDBus::Block, 20000);
+    if (loaded.type() != QDBusMessage::ReplyMessage || loaded.arguments().isEmpty()) {
+        qWarning("KWin's loadScript: %s", qPrintable(loaded.errorMessage()));
+        return false;
+    }
+    // start() runs the scripts loaded since the last.
+    const QDBusMessage start
+        = QDBusMessage::createMethodCall(kwin, "/Scripting", "org.kde.kwin.Scripting", "start");
+    return loaded.arguments().constFirst().toInt() >= 0
+        && connection.call(start, QDBus::Block, 20000).type() == QDBusMessage::ReplyMessage;
+}
+
+void KWinWindows::report(const QString &json)
+{
+    const QJsonObject info = QJsonDocument::fromJson(json.toUtf8()).object();
+    const long pid = info.value("pid").toInt();
+    if (!info.value("shown").toBool()) {
+        windows.erase(pid);
+        return;
+    }
+    windows[pid] = {{info.value("x").toInt(), info.value("y").toInt(), info.value("width").toInt(),
+                     info.value("height").toInt()},
+                    {info.value("frameX").toInt(), info.value("frameY").toInt(), 0, 0},
+                    info.value("caption").toString().toStdString()};
+}
+
+Rect KWinWindows::window(long pid)
+{
+    QCoreApplication::processEvents();
+    const auto found = windows.find(pid);
+    return found == windows.end() ? Rect() : found->second.inside;
+}
+
+Rect KWinWindows::frame(long pid)
+{
+    QCoreApplication::processEvents();
+    const auto found = windows.find(pid);
+    return found == windows.end() ? Rect() : found->second.frame;
+}
+
+std::string KWinWindows::caption(long pid)
+{
+    QCoreApplication::processEvents();
+    const auto found = windows.find(pid);
+    return found == windows.end() ? std::string() : found->second.caption;
+}
+
+void KWinWindows::act(long pid, const QString &body)
+{
+    run(QString("workspace.clientList().forEach(function(c) { if (c.pid == %1) { %2 } });")
+            .arg(pid)
+            .arg(body));
+}

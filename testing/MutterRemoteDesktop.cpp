@@ -1,0 +1,83 @@
+#include "MutterRemoteDesktop.h"
+
+#include <QDBusObjectPath>
+#include <QDBusReply>
+
+#include <linux/input-event-codes.h>
+
+namespace {
+const QString remoteDesktop = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+const QString remoteSession = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
+const QString screenCast = QStringLiteral("org.gnome.Mutter.ScreenCast");
+const QString castSession = QStringLiteral("org.gnome.Mutter.ScreenCast.Session");
+const QString castStream = QStringLiteral("org.gnome.Mutter.ScreenCast.Stream");
+
+QString objectPath(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QString();
+    return reply.arguments().constFirst().value<QDBusObjectPath>().path();
+}
+}
+
+MutterRemoteDesktop::MutterRemoteDesktop(const QDBusConnection &bus)
+    : connection(bus)
+{ }
+
+QDBusMessage MutterRemoteDesktop::call(const QString &path, const QString &interface,
+                                       const QString &method, const QVariantList &arguments)
+{
+    // Both services are mutter's own.
+    const QString service = interface.startsWith(screenCast) ? screenCast : remoteDesktop;
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    const QDBusMessage reply = connection.call(message, QDBus::Block, 20000);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        qWarning("mutter's %s: %s", qPrintable(method), qPrintable(reply.errorMessage()));
+    return reply;
+}
+
+bool MutterRemoteDesktop::start(const QString &connector)
+{
+    sessionPath
+        = objectPath(call("/org/gnome/Mutter/RemoteDesktop", remoteDesktop, "CreateSession"));
+    if (sessionPath.isEmpty())
+        return false;
+    const QDBusMessage id = call(sessionPath, "org.freedesktop.DBus.Properties", "Get",
+                                 {remoteSession, QStringLiteral("SessionId")});
+    if (id.arguments().isEmpty())
+        return false;
+    const QVariantMap tied{
+        {"remote-desktop-session-id", id.arguments().constFirst().value<QDBusVariant>().variant()}};
+    const QString cast
+        = objectPath(call("/org/gnome/Mutter/ScreenCast", screenCast, "CreateSession", {tied}));
+    if (cast.isEmpty())
+        return false;
+    // Cursor mode 0: the pointer is not in the pictures.
+    const QVariantMap hidden{{"cursor-mode", QVariant::fromValue(0u)}};
+    streamPath = objectPath(call(cast, castSession, "RecordMonitor", {connector, hidden}));
+    if (streamPath.isEmpty())
+        return false;
+    connection.connect(screenCast, streamPath, castStream, "PipeWireStreamAdded", this,
+                       SLOT(streamAdded(uint)));
+    return call(sessionPath, remoteSession, "Start").type() == QDBusMessage::ReplyMessage;
+}
+
+void MutterRemoteDesktop::movePointer(int x, int y)
+{
+    call(sessionPath, remoteSession, "NotifyPointerMotionAbsolute",
+         {streamPath, double(x), double(y)});
+}
+
+void MutterRemoteDesktop::sendButton(unsigned button, bool pressed)
+{
+    static const int codes[] = {BTN_LEFT, BTN_MIDDLE, BTN_RIGHT, 0, 0, 0, 0, BTN_SIDE, BTN_EXTRA};
+    if (button < 1 || button > 9 || !codes[button - 1])
+        return;
+    call(sessionPath, remoteSession, "NotifyPointerButton", {codes[button - 1], pressed});
+}
+
+void MutterRemoteDesktop::sendKey(unsigned long keysym, bool pressed)
+{
+    call(sessionPath, remoteSession, "NotifyKeyboardKeysym", {uint(keysym), pressed});
+}

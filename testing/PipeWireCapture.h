@@ -1,0 +1,44 @@
+#ifndef PIPEWIRECAPTURE_H
+#define PIPEWIRECAPTURE_H
+
+#include "Program.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The frames of a PipeWire video stream of the whole screen, read through
+// GStreamer (pipewiresrc) as they come; the newest is kept. Ends with the
+// object.
+class PipeWireCapture
+{
+public:
+    PipeWireCapture() = default;
+    ~PipeWireCapture();
+    PipeWireCapture(const PipeWireCapture &) = delete;
+    PipeWireCapture &operator=(const PipeWireCapture &) = delete;
+
+    // Reads node's frames of width by height from the PipeWire server whose
+    // socket is in runtimeDir.
+    bool start(const std::string &runtimeDir, unsigned node, int width, int height);
+    // How many frames have come.
+    long frames() const { return count; }
+    // The newest frame, row by row, as 0xRRGGBB; empty before the first.
+    std::vector<uint32_t> frame() const;
+
+private:
+    void read(int fd);
+
+    Program pipeline;
+    std::thread reader;
+    std::atomic<bool> stopping{false};
+    std::atomic<long> count{0};
+    mutable std::mutex lock;
+    std::vector<uint32_t> newest;
+    size_t frameBytes = 0;
+};
+
+#endif

@@ -1,0 +1,208 @@
+#include "Desktop.h"
+#include "Picture.h"
+#include "PointerLines.h"
+#include "Program.h"
+#include "VirtualDisplay.h"
+#include "Wait.h"
+
+#include <QtTest>
+
+#include <X11/keysym.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// How the installed program starts where a launcher, a cron job or an ssh
+// session starts it: with standard descriptors closed on the desktop that
+// GLTRIANGLE_DESKTOP names, or with no window system that it can open.
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void closedDescriptors_data();
+    void closedDescriptors();
+    void noWindowSystem_data();
+    void noWindowSystem();
+
+private:
+    std::string path(const char *name) const { return dir.filePath(name).toStdString(); }
+
+    std::unique_ptr<Desktop> desktop;
+    QTemporaryDir dir;
+    std::unique_ptr<Program> program;
+};
+
+using Environment = QList<QPair<QByteArray, QByteArray>>;
+Q_DECLARE_METATYPE(Environment)
+
+static const int timeoutMs = 20000;
+
+static std::string fileText(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream all;
+    all << file.rdbuf();
+    return all.str();
+}
+
+// What the program's descriptor fd is opened on, and whether for reading
+// ('r') or for writing ('w'), as "/dev/null w"; empty when it is closed.
+static std::string descriptor(pid_t pid, int fd)
+{
+    const std::string proc = "/proc/" + std::to_string(pid);
+    char target[256];
+    const ssize_t size
+        = readlink((proc + "/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    if (size < 0)
+        return std::string();
+    std::ifstream info(proc + "/fdinfo/" + std::to_string(fd));
+    std::string line;
+    int accessMode = -1;
+    while (std::getline(info, line)) {
+        if (line.rfind("flags:", 0) == 0)
+            accessMode = std::stoi(line.substr(6), nullptr, 8) & 3;
+    }
+    return std::string(target, size_t(size)) + (accessMode == 0 ? " r" : " w");
+}
+
+void tst_Startup::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("GLTRIANGLE"), "GLTRIANGLE names no program");
+    desktop = makeDesktop(qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString());
+    QVERIFY2(desktop && desktop->isRunning(), "no desktop");
+    QVERIFY(dir.isValid());
+}
+
+void tst_Startup::cleanup()
+{
+    program.reset();
+}
+
+void tst_Startup::closedDescriptors_data()
+{
+    QTest::addColumn<QList<int>>("closed");
+    QTest::addColumn<Environment>("environment");
+
+    // Each writes to standard error as the program starts.
+    const Environment loggingRules{{"QT_LOGGING_RULES", "qt.qpa.*=true"}};
+    const Environment staleSession{
+        {"SESSION_MANAGER", "local/gone:@/tmp/.ICE-unix/1,unix/gone:/tmp/.ICE-unix/1"}};
+    QTest::newRow("0 and 2 closed, logging rules set") << QList<int>{0, 2} << loggingRules;
+    QTest::newRow("0 and 2 closed, stale session manager") << QList<int>{0, 2} << staleSession;
+    QTest::newRow("0 closed") << QList<int>{0} << loggingRules;
+    QTest::newRow("1 closed") << QList<int>{1} << loggingRules;
+    QTest::newRow("2 closed") << QList<int>{2} << loggingRules;
+}
+
+// The window comes up and stays, each closed descriptor is /dev/null, the
+// moves print, and Escape ends the program with status 0.
+void tst_Startup::closedDescriptors()
+{
+    QFETCH(QList<int>, closed);
+    QFETCH(Environment, environment);
+
+    // The screen's far corner, where no window of the program reaches.
+    desktop->movePointer(desktop->screen().width - 1, desktop->screen().height - 1);
+    program = std::make_unique<Program>();
+    for (const auto &[name, value] : environment)
+        program->setEnvironment(name.toStdString(), value.toStdString());
+    program->setOutput(Program::Output::File, path("stdout.txt"));
+    program->setErrorFile(path("stderr.txt"));
+    for (int fd : closed)
+        program->closeDescriptor(fd);
+    QVERIFY(program->start(desktop->client(*program, {qgetenv("GLTRIANGLE").toStdString()})));
+    Rect window;
+    QVERIFY2(waitForTriangle(*desktop, program->pid(), window, timeoutMs),
+             program->hasExited()
+                 ? qPrintable(QString("ended at start, wait status %1").arg(program->status()))
+                 : "no triangle");
+
+    for (int fd : closed) {
+        const std::string expected = fd == 0 ? "/dev/null r" : "/dev/null w";
+        QCOMPARE(descriptor(program->pid(), fd), expected);
+    }
+    // Each move taken before the next, so that each prints.
+    const int moves = 20;
+    for (int i = 0; i < moves; ++i) {
+        desktop->movePointer(window.x + 10 + i, window.y + 10 + i);
+        QVERIFY(desktop->waitForInput(program->pid(), timeoutMs));
+    }
+    QVERIFY2(!program->hasExited(), "the program ended before Escape");
+    QVERIFY(desktop->waitForFocus(program->pid(), timeoutMs));
+    desktop->pressKey(XK_Escape);
+    desktop->releaseKey(XK_Escape);
+    QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
+    QVERIFY2(WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0,
+             qPrintable(QString("wait status %1").arg(program->status())));
+
+    if (!closed.contains(1)) {
+        std::vector<std::string> lines;
+        QVERIFY2(readPointerLines(path("stdout.txt"), lines), joinLines(lines).c_str());
+        QCOMPARE(int(lines.size()), moves);
+    }
+}
+
+void tst_Startup::noWindowSystem_data()
+{
+    QTest::addColumn<Environment>("environment");
+    QTest::addColumn<bool>("serverGone");
+
+    QTest::newRow("no display") << Environment{} << false;
+    QTest::newRow("DISPLAY naming a server that has gone")
+        << Environment{{"QT_QPA_PLATFORM", "xcb"}} << true;
+    QTest::newRow("Wayland display naming nothing")
+        << Environment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-none"}}
+        << false;
+    QTest::newRow("unknown platform") << Environment{{"QT_QPA_PLATFORM", "nonsense"}} << false;
+}
+
+// Status 1, not a signal, so no core; standard error holds the toolkit's own
+// message, then the program's line on choosing a display; nothing goes to
+// standard output.
+void tst_Startup::noWindowSystem()
+{
+    QFETCH(Environment, environment);
+    QFETCH(bool, serverGone);
+
+    program = std::make_unique<Program>();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        program->unsetEnvironment(name);
+    // A runtime folder of its own, where no compositor has a socket.
+    program->setEnvironment("XDG_RUNTIME_DIR", dir.path().toStdString());
+    for (const auto &[name, value] : environment)
+        program->setEnvironment(name.toStdString(), value.toStdString());
+    if (serverGone) {
+        VirtualDisplay gone(VirtualDisplay::Manager::None);
+        QVERIFY2(!gone.name().empty(), "no virtual display");
+        gone.killServer();
+        program->setEnvironment("DISPLAY", gone.name());
+    }
+    program->setOutput(Program::Output::File, path("stdout.txt"));
+    program->setErrorFile(path("stderr.txt"));
+    QVERIFY(program->start({qgetenv("GLTRIANGLE").toStdString()}));
+    QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
+
+    const std::string error = fileText(path("stderr.txt"));
+    QVERIFY2(WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 1,
+             qPrintable(QString("wait status %1; stderr:\n%2")
+                            .arg(program->status())
+                            .arg(QString::fromStdString(error))));
+    const size_t toolkit = error.find("Qt platform plugin");
+    const size_t own = error.find("gltriangle: no display could be opened; choose one with "
+                                  "DISPLAY (X11), WAYLAND_DISPLAY (Wayland) or QT_QPA_PLATFORM");
+    QVERIFY2(toolkit != std::string::npos && own != std::string::npos && toolkit < own,
+             error.c_str());
+    QCOMPARE(error.back(), '\n');
+    QCOMPARE(error.find('\n', own), error.size() - 1);
+    QCOMPARE(fileText(path("stdout.txt")), std::string());
+}
+
+QTEST_GUILESS_MAIN(tst_Startup)
+#include "tst_startup.moc"
