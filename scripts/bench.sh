@@ -9,7 +9,7 @@ set -eu
 root=$(project_root)
 # The peers, a desktop's session bus with its accessibility bus, and the
 # Wayland compositor with the toolkits' Wayland plugins.
-install_missing "$(build_packages 6)" qtbase5-dev xvfb openbox libx11-dev libxtst-dev \
+install_missing "$(build_packages 6)" qtbase5-dev xvfb openbox libx11-dev libxtst-dev libxres-dev \
     libglfw3-dev libsdl2-dev freeglut3-dev libqt5opengl5-dev gnuplot-nox \
     dbus-daemon dbus-bin at-spi2-core sway swaybg wayvnc grim xwayland qt6-wayland qtwayland5
 bench_dir=$root/build-bench
@@ -41,8 +41,19 @@ case $glfw in
     ;;
 esac
 
+# The toolkit's floor, an OpenGL widget and a plain widget that draw nothing,
+# on each toolkit, set up as gltriangle sets the toolkit up (its EGL
+# integration on X11). Each table splits gltriangle's figures between the
+# program and the floor on its toolkit. The names alone after the Wayland
+# table's base are the same programs as on X11.
+egl=QT_XCB_GL_INTEGRATION=xcb_egl
 LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb "$peers/gltriangle-bench" --out "$root/bench" \
-    glx="$peers/peer-glx" gltriangle="$bench_dir/gltriangle" \
-    gltriangle-qt5="$qt5_dir/gltriangle" glfw="$peers/peer-glfw" sdl2="$peers/peer-sdl2" \
-    freeglut="$peers/peer-freeglut" qglwidget="$peers/peer-qglwidget" "$@" \
-    gltriangle="$bench_dir/gltriangle" gltriangle-qt5="$qt5_dir/gltriangle"
+    --split gltriangle/qopenglwidget-qt6 --split gltriangle-qt5/qopenglwidget-qt5 \
+    glx="$peers/peer-glx" gltriangle="$bench_dir/gltriangle" gltriangle-qt5="$qt5_dir/gltriangle" \
+    --blank qopenglwidget-qt6="$egl $peers/peer-qopenglwidget-empty-qt6" \
+    --blank qopenglwidget-qt5="$egl $peers/peer-qopenglwidget-empty-qt5" \
+    --blank qwidget-qt6="$egl $peers/peer-qwidget-qt6" \
+    --blank qwidget-qt5="$egl $peers/peer-qwidget-qt5" \
+    glfw="$peers/peer-glfw" sdl2="$peers/peer-sdl2" freeglut="$peers/peer-freeglut" \
+    qglwidget="$peers/peer-qglwidget" "$@" \
+    gltriangle gltriangle-qt5 qopenglwidget-qt6 qopenglwidget-qt5 qwidget-qt6 qwidget-qt5

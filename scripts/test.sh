@@ -48,7 +48,7 @@ wayland_packages() {
     fi
 }
 
-install_missing "$(build_packages "$qt")" xvfb openbox libx11-dev libxtst-dev
+install_missing "$(build_packages "$qt")" xvfb openbox libx11-dev libxtst-dev libxres-dev
 case $mode in
 all)
     install_missing "$(wayland_packages)"

@@ -48,6 +48,12 @@ public:
     // is not wholly on the screen. The pointer is not in the picture.
     virtual std::vector<uint32_t> capture(const Rect &rect) = 0;
 
+    // Whether the screen at x, y of pid's window's inside shows a frame that
+    // the program drew at the window's present size, whatever it drew,
+    // rather than what the desktop shows there without it; false where the
+    // desktop cannot tell.
+    virtual bool showsFrameAt(long, int, int) { return false; }
+
     // The pointer, in screen coordinates, and buttons 1 (left) to 3.
     virtual void movePointer(int x, int y) = 0;
     virtual void pressButton(unsigned button) = 0;
@@ -61,6 +67,10 @@ public:
     // in time, or when the desktop has no such round trip (answersInput()).
     virtual bool waitForInput(long pid, int timeoutMs) = 0;
     virtual bool answersInput() const = 0;
+    // Waits until the display server has taken the input sent so far, so
+    // that a stream of events reaches it one by one, as a device's do;
+    // nothing where the desktop has no way to.
+    virtual void syncInput() { }
     // Waits until keys go to pid's window.
     virtual bool waitForFocus(long pid, int timeoutMs) = 0;
 
@@ -69,6 +79,10 @@ public:
     virtual void resize(long pid, int width, int height) = 0;
     virtual void moveWindow(long pid, int x, int y) = 0;
     virtual void close(long pid) = 0;
+    // Whether the window has the size once resize() returns; otherwise the
+    // size comes with the program's next frame, and one sent before that
+    // frame may be lost.
+    virtual bool resizesAtOnce() const { return false; }
 
     // Whether a window manager puts a frame with a title around windows.
     virtual bool framesWindows() const = 0;

@@ -27,6 +27,7 @@ public:
     Rect window(long pid) override { return sway->window(pid); }
     std::string title(long pid) override { return sway->title(pid); }
     std::vector<uint32_t> capture(const Rect &rect) override { return sway->capture(rect); }
+    bool showsFrameAt(long pid, int x, int y) override;
 
     void movePointer(int x, int y) override { sway->input().movePointer(x, y); }
     void pressButton(unsigned button) override { sway->input().pressButton(button); }
@@ -37,6 +38,8 @@ public:
     // VNC has no round trip to the program: the printed lines tell.
     bool waitForInput(long, int) override { return false; }
     bool answersInput() const override { return false; }
+    // Nor a round trip to the server: a short pause lets it keep up.
+    void syncInput() override;
     // A new window has the focus.
     bool waitForFocus(long, int) override { return true; }
 

@@ -13,6 +13,8 @@ XDesktop::XDesktop(const Options &chosen)
             + std::to_string(options.depth));
     if (!display->name().empty())
         x = std::make_unique<XDriver>(display->name());
+    if (isRunning() && options.background != 0x000000)
+        x->setBackground(options.background);
 }
 
 std::string XDesktop::name() const
@@ -38,6 +40,14 @@ XDriver::Window XDesktop::windowOf(long pid)
     return known;
 }
 
+// Requests go to the window found last without a search of the tree first,
+// so that a burst of them reaches the server as fast as a user's would.
+XDriver::Window XDesktop::knownWindowOf(long pid)
+{
+    const auto known = windows.find(pid);
+    return known != windows.end() && known->second ? known->second : windowOf(pid);
+}
+
 Rect XDesktop::window(long pid)
 {
     const XDriver::Window id = windowOf(pid);
@@ -48,6 +58,18 @@ std::string XDesktop::title(long pid)
 {
     const XDriver::Window id = windowOf(pid);
     return id ? x->title(id) : std::string();
+}
+
+// The toolkits' windows have no background for the server to paint: until
+// the program draws, the screen shows there what it showed before, the
+// background where the window has grown onto it.
+bool XDesktop::showsFrameAt(long pid, int px, int py)
+{
+    const Rect inside = window(pid);
+    if (px < 0 || py < 0 || px >= inside.width || py >= inside.height)
+        return false;
+    const std::vector<uint32_t> pixel = capture({inside.x + px, inside.y + py, 1, 1});
+    return pixel.size() == 1 && pixel[0] != options.background;
 }
 
 bool XDesktop::waitForInput(long pid, int timeoutMs)
@@ -70,7 +92,7 @@ bool XDesktop::waitForFocus(long pid, int timeoutMs)
 
 void XDesktop::resize(long pid, int width, int height)
 {
-    if (const XDriver::Window id = windowOf(pid)) {
+    if (const XDriver::Window id = knownWindowOf(pid)) {
         if (options.windowManager)
             x->requestSize(id, width, height);
         else
@@ -80,7 +102,7 @@ void XDesktop::resize(long pid, int width, int height)
 
 void XDesktop::moveWindow(long pid, int px, int py)
 {
-    if (const XDriver::Window id = windowOf(pid)) {
+    if (const XDriver::Window id = knownWindowOf(pid)) {
         if (options.windowManager)
             x->requestPosition(id, px, py);
         else
@@ -90,7 +112,7 @@ void XDesktop::moveWindow(long pid, int px, int py)
 
 void XDesktop::close(long pid)
 {
-    if (const XDriver::Window id = windowOf(pid)) {
+    if (const XDriver::Window id = knownWindowOf(pid)) {
         if (options.windowManager)
             x->requestClose(id);
         else

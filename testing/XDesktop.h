@@ -5,6 +5,7 @@
 #include "VirtualDisplay.h"
 #include "XDriver.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -18,6 +19,8 @@ public:
         int depth = 24;
         bool windowManager = true;
         int scale = 1;
+        // The screen where no window is, 0xRRGGBB.
+        uint32_t background = 0x000000;
     };
 
     explicit XDesktop(const Options &options);
@@ -33,6 +36,7 @@ public:
     Rect window(long pid) override;
     std::string title(long pid) override;
     std::vector<uint32_t> capture(const Rect &rect) override { return x->capture(rect); }
+    bool showsFrameAt(long pid, int px, int py) override;
 
     void movePointer(int px, int py) override { x->movePointer(px, py); }
     void pressButton(unsigned button) override { x->pressButton(button); }
@@ -42,11 +46,13 @@ public:
 
     bool waitForInput(long pid, int timeoutMs) override;
     bool answersInput() const override { return true; }
+    void syncInput() override { x->sync(); }
     bool waitForFocus(long pid, int timeoutMs) override;
 
     void resize(long pid, int width, int height) override;
     void moveWindow(long pid, int px, int py) override;
     void close(long pid) override;
+    bool resizesAtOnce() const override { return !options.windowManager; }
 
     bool framesWindows() const override { return options.windowManager; }
 
@@ -59,6 +65,8 @@ public:
 private:
     // pid's viewable window, or 0.
     XDriver::Window windowOf(long pid);
+    // The one found last, or else windowOf(pid).
+    XDriver::Window knownWindowOf(long pid);
 
     Options options;
     std::unique_ptr<VirtualDisplay> display;

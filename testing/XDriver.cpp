@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 
 // Windows come and go under us; a request on one that has just gone must not
@@ -52,10 +53,29 @@ static std::string property(Display *display, Window window, const char *name, A
     return value;
 }
 
+// The pid the X server knows for the client that made window, from its
+// connection; 0 when it does not know.
+static long clientPid(Display *display, Window window)
+{
+    XResClientIdSpec spec = {window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue *values = nullptr;
+    long pid = 0;
+    if (XResQueryClientIds(display, 1, &spec, &count, &values) == Success) {
+        for (long i = 0; i < count && !pid; ++i)
+            pid = XResGetClientPid(&values[i]);
+        XResClientIdsDestroy(count, values);
+    }
+    return pid > 0 ? pid : 0;
+}
+
+// Not every program names its pid on its window (freeglut does not); the
+// server then knows it.
 static long windowPid(Display *display, Window window)
 {
     const std::string pid = property(display, window, "_NET_WM_PID", XA_CARDINAL);
-    return pid.size() == sizeof(long) ? *reinterpret_cast<const long *>(pid.data()) : 0;
+    return pid.size() == sizeof(long) ? *reinterpret_cast<const long *>(pid.data())
+                                      : clientPid(display, window);
 }
 
 static Window findPidWindow(Display *display, Window parent, long pid)
@@ -146,6 +166,18 @@ std::vector<uint32_t> XDriver::capture(const Rect &rect) const
 std::string XDriver::title(Window window) const
 {
     return property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
+}
+
+void XDriver::setBackground(uint32_t rgb)
+{
+    XColor colour = {};
+    colour.red = uint16_t((rgb >> 16 & 0xff) * 0x101);
+    colour.green = uint16_t((rgb >> 8 & 0xff) * 0x101);
+    colour.blue = uint16_t((rgb & 0xff) * 0x101);
+    XAllocColor(display, DefaultColormap(display, DefaultScreen(display)), &colour);
+    XSetWindowBackground(display, root, colour.pixel);
+    XClearWindow(display, root);
+    XSync(display, False);
 }
 
 bool XDriver::hasWindowManager() const

@@ -25,7 +25,8 @@ public:
 
     using Window = unsigned long;
 
-    // The viewable window whose _NET_WM_PID is pid, or 0.
+    // The viewable window whose _NET_WM_PID is pid, or that pid's connection
+    // made when it has no _NET_WM_PID; 0 when there is none.
     Window findWindow(long pid) const;
     // The top-level window at x, y on the screen, or 0.
     Window windowAt(int x, int y) const;
@@ -36,6 +37,8 @@ public:
     // The screen's pixels in rect, row by row, as 0xRRGGBB; empty when the
     // rect is not on the screen.
     std::vector<uint32_t> capture(const Rect &rect) const;
+    // The screen where no window is, in one colour, 0xRRGGBB.
+    void setBackground(uint32_t rgb);
     // The title that the window manager shows (_NET_WM_NAME).
     std::string title(Window window) const;
     bool hasWindowManager() const;

@@ -1,0 +1,49 @@
+#ifndef MEASURE_H
+#define MEASURE_H
+
+#include "Peer.h"
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+class Desktop;
+
+// The figures of one run, in the order of the tables.
+enum Figure { StartUp, Exit, Memory, PointerCost, LinesPerMove, Resize, Idle, FigureCount };
+extern const char *const figureNames[FigureCount];
+using Figures = std::array<double, FigureCount>;
+
+// What each run does to a program.
+const int pointerMoves = 20000, resizes = 200, idleSeconds = 5;
+
+// A way the programs run on a desktop: with a session bus or without one.
+struct Setup
+{
+    std::string title;
+    bool bus;
+};
+
+// The runs of one setup: each peer's figures, one set a run, NaN where the
+// run got no figure.
+struct Samples
+{
+    std::string title;
+    std::vector<Peer> peers;
+    std::map<std::string, std::vector<Figures>> byPeer;
+    int failedRuns = 0;
+};
+
+// Runs every peer once a run in each setup on desktop, the order turned from
+// run to run so that no program always follows the same one; one Samples a
+// setup, none when the session bus could not be started. The programs write
+// their pointer lines to outputPath.
+std::vector<Samples> measure(Desktop &desktop, const std::vector<Peer> &peers,
+                             const std::vector<Setup> &setups, int runs,
+                             const std::string &outputPath);
+
+// Each figure's median over the runs; NaN where no run has one.
+Figures medians(const std::vector<Figures> &runs);
+
+#endif

@@ -1,0 +1,18 @@
+#include "Peer.h"
+
+#include <sstream>
+
+Peer parsePeer(const std::string &argument, bool drawsTriangle)
+{
+    const size_t equals = argument.find('=');
+    Peer peer{argument.substr(0, equals), {}, std::string(), drawsTriangle};
+    std::istringstream words(argument.substr(equals + 1));
+    for (std::string word; words >> word;) {
+        const size_t assign = word.find('=');
+        if (assign != std::string::npos && word.find('/') > assign)
+            peer.environment.emplace_back(word.substr(0, assign), word.substr(assign + 1));
+        else
+            peer.path = word;
+    }
+    return peer;
+}
