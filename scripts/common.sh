@@ -106,6 +106,40 @@ install_missing() (
     apt_get with_root install -y --no-install-recommends "$@"
 )
 
+# The folder of one kind of cached build: OVERRIDE where given, else
+# /var/cache/NAME, or the user's own cache where that cannot be written:
+# cache_dir NAME [OVERRIDE]
+cache_dir() (
+    dir=${2:-/var/cache/$1}
+    mkdir -p "$dir" 2>/dev/null || true
+    [ -w "$dir" ] || dir=${XDG_CACHE_HOME:-$HOME/.cache}/$1
+    mkdir -p "$dir"
+    echo "$dir"
+)
+
+# Makes the cache entry ENTRY, unless it is there, by running MAKER, which
+# builds in the temporary folder $work and moves its result to ENTRY in one
+# rename, so that an entry only ever exists complete. One maker at a time
+# works in a cache, and a run that waited for another may find the entry
+# made: build_once ENTRY WHAT MAKER
+build_once() {
+    [ ! -d "$1" ] || return 0
+    exec 9>"$(dirname "$1")/.lock"
+    flock 9
+    if [ ! -d "$1" ]; then
+        # Leftovers of killed builds, whose clean-up never ran.
+        rm -rf "$(dirname "$1")"/.build.*
+        work=$(mktemp -d "$(dirname "$1")/.build.XXXXXX")
+        trap 'rm -rf "$work"' EXIT
+        trap 'exit 1' INT TERM HUP
+        echo "Building $2 into $1"
+        "$3"
+        rm -rf "$work"
+        trap - EXIT INT TERM HUP
+    fi
+    flock -u 9
+}
+
 # The first Debian archive in this machine's apt sources: the main one, or
 # with "security" the security one: debian_mirror [main|security]
 debian_mirror() {

@@ -138,38 +138,15 @@ make_sysroot() {
     mv "$work/root" "$cached"
 }
 
-cleanup() {
-    [ -z "${work:-}" ] || rm -rf "$work"
-}
-
 install_missing cmake ninja-build pkg-config "$compiler" "$host_tools" xz-utils
 [ "$qt" = 5 ] || install_missing qt6-base-dev
 # The C++ library's headers of the cross compiler's own release.
 sysroot_packages="$sysroot_packages libstdc++-$("$triplet-g++" -dumpversion | cut -d. -f1)-dev"
 
 key=$(sysroot_inputs | sha256sum | cut -c1-16)
-cache=${GLTRIANGLE_CROSS_CACHE:-/var/cache/gltriangle-cross}
-mkdir -p "$cache" 2>/dev/null || true
-[ -w "$cache" ] || cache=${XDG_CACHE_HOME:-$HOME/.cache}/gltriangle-cross
-mkdir -p "$cache"
+cache=$(cache_dir gltriangle-cross "${GLTRIANGLE_CROSS_CACHE:-}")
 cached=$cache/sysroot-$suffix-$key
-if [ ! -d "$cached" ]; then
-    # One build at a time; a run that waited may find it done.
-    exec 9>"$cache/.lock"
-    flock 9
-    if [ ! -d "$cached" ]; then
-        # Leftovers of killed runs, whose clean-up never ran.
-        rm -rf "$cache"/.build.*
-        trap cleanup EXIT
-        trap 'exit 1' INT TERM HUP
-        work=$(mktemp -d "$cache/.build.XXXXXX")
-        echo "Making the $arch sysroot in $cached"
-        make_sysroot
-        cleanup
-        work=
-    fi
-    flock -u 9
-fi
+build_once "$cached" "the $arch sysroot" make_sysroot
 echo "Sysroot for $arch, Qt $qt: $cached"
 [ -z "$sysroot_only" ] || exit 0
 

@@ -197,10 +197,6 @@ build_mesa() {
     mv "$work/dest" "$cached_mesa"
 }
 
-cleanup() {
-    [ -z "${work:-}" ] || rm -rf "$work"
-}
-
 install_missing cmake ninja-build make "g++-mingw-w64-$package_arch-posix" \
     "binutils-mingw-w64-$package_arch" \
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev dpkg-dev xz-utils perl \
@@ -209,28 +205,9 @@ install_missing cmake ninja-build make "g++-mingw-w64-$package_arch-posix" \
 if [ -z "$qt_prefix" ]; then
     source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
     key=$(toolkit_inputs | sha256sum | cut -c1-16)
-    cache=${GLTRIANGLE_CACHE:-/var/cache/gltriangle}
-    mkdir -p "$cache" 2>/dev/null || true
-    [ -w "$cache" ] || cache=${XDG_CACHE_HOME:-$HOME/.cache}/gltriangle
-    mkdir -p "$cache"
+    cache=$(cache_dir gltriangle "${GLTRIANGLE_CACHE:-}")
     cached=$cache/qt6-base-$source_version-mingw-w64-$arch-$key
-    if [ ! -d "$cached" ]; then
-        # One build at a time; a run that waited may find it done.
-        exec 9>"$cache/.lock"
-        flock 9
-        if [ ! -d "$cached" ]; then
-            # Leftovers of killed builds, whose clean-up never ran.
-            rm -rf "$cache"/.build.*
-            trap cleanup EXIT
-            trap 'exit 1' INT TERM HUP
-            work=$(mktemp -d "$cache/.build.XXXXXX")
-            echo "Building the toolkit for Windows into $cached"
-            build_toolkit
-            cleanup
-            work=
-        fi
-        flock -u 9
-    fi
+    build_once "$cached" "the toolkit for Windows" build_toolkit
     echo "Toolkit for Windows: $cached"
     qt_prefix=$cached
 fi
@@ -257,26 +234,9 @@ ls -l "$build_dir/gltriangle.exe"
 # version is that of the Mesa the system draws with.
 mesa_version=$(dpkg-query -W -f='${source:Version}\n' libgl1-mesa-dri | head -n 1)
 mesa_key=$(mesa_inputs | sha256sum | cut -c1-16)
-cache=${GLTRIANGLE_CACHE:-/var/cache/gltriangle}
-mkdir -p "$cache" 2>/dev/null || true
-[ -w "$cache" ] || cache=${XDG_CACHE_HOME:-$HOME/.cache}/gltriangle
-mkdir -p "$cache"
+cache=$(cache_dir gltriangle "${GLTRIANGLE_CACHE:-}")
 cached_mesa=$cache/mesa-$mesa_version-mingw-w64-$arch-$mesa_key
-if [ ! -d "$cached_mesa" ]; then
-    exec 9>"$cache/.lock"
-    flock 9
-    if [ ! -d "$cached_mesa" ]; then
-        rm -rf "$cache"/.build.*
-        trap cleanup EXIT
-        trap 'exit 1' INT TERM HUP
-        work=$(mktemp -d "$cache/.build.XXXXXX")
-        echo "Building Mesa for Windows into $cached_mesa"
-        build_mesa
-        cleanup
-        work=
-    fi
-    flock -u 9
-fi
+build_once "$cached_mesa" "Mesa for Windows" build_mesa
 echo "Mesa for Windows: $cached_mesa"
 rm -f "$build_dir/libgallium_wgl.dll"
 cp "$cached_mesa/opengl32sw.dll" "$build_dir/"
