@@ -202,8 +202,10 @@ install_missing cmake ninja-build make "g++-mingw-w64-$package_arch-posix" \
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev dpkg-dev xz-utils perl \
     meson python3-mako bison flex libgl1-mesa-dri
 
+# Set with --qt-prefix too: Mesa's cache key takes its compiler line from
+# toolkit_inputs, which names this.
+source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 if [ -z "$qt_prefix" ]; then
-    source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
     key=$(toolkit_inputs | sha256sum | cut -c1-16)
     cache=$(cache_dir gltriangle "${GLTRIANGLE_CACHE:-}")
     cached=$cache/qt6-base-$source_version-mingw-w64-$arch-$key
