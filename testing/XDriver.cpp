@@ -69,16 +69,17 @@ static long clientPid(Display *display, Window window)
     return pid > 0 ? pid : 0;
 }
 
-// Not every program names its pid on its window (freeglut does not); the
-// server then knows it.
-static long windowPid(Display *display, Window window)
+// The pid a window names (_NET_WM_PID), or with askServer the pid of the
+// client that made it, which the server knows; 0 when neither is known.
+static long windowPid(Display *display, Window window, bool askServer)
 {
     const std::string pid = property(display, window, "_NET_WM_PID", XA_CARDINAL);
-    return pid.size() == sizeof(long) ? *reinterpret_cast<const long *>(pid.data())
-                                      : clientPid(display, window);
+    if (pid.size() == sizeof(long))
+        return *reinterpret_cast<const long *>(pid.data());
+    return askServer ? clientPid(display, window) : 0;
 }
 
-static Window findPidWindow(Display *display, Window parent, long pid)
+static Window findPidWindow(Display *display, Window parent, long pid, bool askServer)
 {
     Window rootReturn, parentReturn, *children = nullptr;
     unsigned count = 0;
@@ -90,19 +91,24 @@ static Window findPidWindow(Display *display, Window parent, long pid)
         if (!XGetWindowAttributes(display, children[i], &attributes)
             || attributes.map_state != IsViewable)
             continue;
-        if (windowPid(display, children[i]) == pid)
+        if (windowPid(display, children[i], askServer) == pid)
             found = children[i];
         else
-            found = findPidWindow(display, children[i], pid);
+            found = findPidWindow(display, children[i], pid, askServer);
     }
     if (children)
         XFree(children);
     return found;
 }
 
+// The window that names pid first: a program makes more windows than its
+// top-level one (Wine, for one, small ones of its own). Not every program
+// names its pid on its window (freeglut does not); the server knows it then.
 XDriver::Window XDriver::findWindow(long pid) const
 {
-    return findPidWindow(display, root, pid);
+    if (const Window named = findPidWindow(display, root, pid, false))
+        return named;
+    return findPidWindow(display, root, pid, true);
 }
 
 XDriver::Window XDriver::windowAt(int x, int y) const
