@@ -282,8 +282,12 @@ void tst_Scenarios::pointerLines()
             // Asked again now and then: a manager still settling in may drop it.
             if (polls++ % 500 == 0)
                 desktop->moveWindow(program->pid(), 400, 400);
-            // At 400 or just right of it, by the frame's gravity.
-            return desktop->window(program->pid()).x >= 400;
+            // At 400, 400 or just right of and below it, by the frame's
+            // gravity: a first place that is merely far enough right is not
+            // it, since the move may still come and take the window away.
+            const Rect at = desktop->window(program->pid());
+            return at.x >= 400 && at.x < 400 + 40 * scale() && at.y >= 400
+                && at.y < 400 + 80 * scale();
         },
         timeoutMs));
     window = desktop->window(program->pid());
