@@ -72,9 +72,11 @@ bool XDesktop::showsFrameAt(long pid, int px, int py)
     return pixel.size() == 1 && pixel[0] != options.background;
 }
 
+// To the window found last, as a request: a search of the tree costs a
+// hundred round trips with a manager's frames, more than the ping itself.
 bool XDesktop::waitForInput(long pid, int timeoutMs)
 {
-    const XDriver::Window id = windowOf(pid);
+    const XDriver::Window id = knownWindowOf(pid);
     return id && x->ping(id, timeoutMs);
 }
 
