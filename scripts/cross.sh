@@ -9,25 +9,27 @@
 # Debian release and toolkit code generators stay the same.
 # With --test, the end-to-end scenarios then run the build under qemu-user on
 # Xvfb (see the README's platforms).
-# Usage: scripts/cross.sh --arm64|--armhf|--amd64 [--qt5 [--gles]] [--sysroot-only] [--test]
+# Usage: scripts/cross.sh --arm64|--armhf|--amd64 [--qt5 [--gles]] [--install-only|--sysroot-only] [--test]
 #   --gles          Debian's OpenGL ES build of Qt 5 (qtbase5-gles-dev), which
 #                   is what qtbase5-dev is on armhf; with --amd64, this
 #                   machine's own processor, it keeps that toolkit apart from
 #                   the system's Qt 5 (the two conflict)
+#   --install-only  install what the build needs and stop
 #   --sysroot-only  make (or find) the cached sysroot, print it and stop
 # The cache is kept in GLTRIANGLE_CROSS_CACHE (default /var/cache/gltriangle-cross).
 set -eu
 qt=6
 arch=
 gles=
-sysroot_only=
+stop_after=
 run_tests=
 for option in "$@"; do
     case $option in
     --arm64 | --armhf | --amd64) arch=${option#--} ;;
     --qt5) qt=5 ;;
     --gles) gles=1 ;;
-    --sysroot-only) sysroot_only=1 ;;
+    --install-only) stop_after=install ;;
+    --sysroot-only) stop_after=sysroot ;;
     --test) run_tests=1 ;;
     *)
         echo "Unknown option: $option" >&2
@@ -36,7 +38,7 @@ for option in "$@"; do
     esac
 done
 if [ -z "$arch" ] || { [ -n "$gles" ] && [ "$qt" != 5 ]; }; then
-    echo "usage: scripts/cross.sh --arm64|--armhf|--amd64 [--qt5 [--gles]] [--sysroot-only] [--test]" >&2
+    echo "usage: scripts/cross.sh --arm64|--armhf|--amd64 [--qt5 [--gles]] [--install-only|--sysroot-only] [--test]" >&2
     exit 2
 fi
 . "$(dirname "$0")/common.sh"
@@ -140,6 +142,7 @@ make_sysroot() {
 
 install_missing cmake ninja-build pkg-config "$compiler" "$host_tools" xz-utils
 [ "$qt" = 5 ] || install_missing qt6-base-dev
+[ "$stop_after" != install ] || exit 0
 # The C++ library's headers of the cross compiler's own release.
 sysroot_packages="$sysroot_packages libstdc++-$("$triplet-g++" -dumpversion | cut -d. -f1)-dev"
 
@@ -148,7 +151,7 @@ cache=$(cache_dir gltriangle-cross "${GLTRIANGLE_CROSS_CACHE:-}")
 cached=$cache/sysroot-$suffix-$key
 build_once "$cached" "the $arch sysroot" make_sysroot
 echo "Sysroot for $arch, Qt $qt: $cached"
-[ -z "$sysroot_only" ] || exit 0
+[ "$stop_after" != sysroot ] || exit 0
 
 # CMake keeps the first sysroot a build folder was made with.
 if [ -f "$cross_build_dir/CMakeCache.txt" ] &&

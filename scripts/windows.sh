@@ -7,11 +7,12 @@
 # cross-built once from Debian's own qt6-base and mesa sources into a cache,
 # each reused while its source version, its configure line and the compiler
 # stay the same.
-# Usage: scripts/windows.sh [--i686] [--toolkit-only] [--qt-prefix DIR] [--jobs N]
+# Usage: scripts/windows.sh [--i686] [--install-only|--cache-only] [--qt-prefix DIR] [--jobs N]
 #   --i686            for 32-bit Windows instead: build-windows-i686/gltriangle.exe
 #   --qt-prefix DIR   use a toolkit already built for Windows (static, Qt 6)
 #                     instead of the cache; also GLTRIANGLE_WINDOWS_QT=DIR
-#   --toolkit-only    build (or find) the cached toolkit and stop
+#   --install-only    install what the builds need and stop
+#   --cache-only      build (or find) the cached toolkit and Mesa and stop
 #   --jobs N          parallel jobs for the toolkit build (default: all cores)
 # The cache is kept in GLTRIANGLE_CACHE (default /var/cache/gltriangle).
 set -eu
@@ -19,7 +20,7 @@ set -eu
 
 root=$(project_root)
 qt_prefix=${GLTRIANGLE_WINDOWS_QT:-}
-toolkit_only=
+stop_after=
 jobs=${JOBS:-$(nproc)}
 arch=x86_64
 while [ $# -gt 0 ]; do
@@ -29,7 +30,8 @@ while [ $# -gt 0 ]; do
         qt_prefix=$2
         shift
         ;;
-    --toolkit-only) toolkit_only=1 ;;
+    --install-only) stop_after=install ;;
+    --cache-only) stop_after=cache ;;
     --jobs)
         jobs=$2
         shift
@@ -201,6 +203,7 @@ install_missing cmake ninja-build make "g++-mingw-w64-$package_arch-posix" \
     "binutils-mingw-w64-$package_arch" \
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev dpkg-dev xz-utils perl \
     meson python3-mako bison flex libgl1-mesa-dri
+[ "$stop_after" != install ] || exit 0
 
 # Set with --qt-prefix too: Mesa's cache key takes its compiler line from
 # toolkit_inputs, which names this.
@@ -213,7 +216,16 @@ if [ -z "$qt_prefix" ]; then
     echo "Toolkit for Windows: $cached"
     qt_prefix=$cached
 fi
-[ -z "$toolkit_only" ] || exit 0
+
+# The software OpenGL, cached as the toolkit is. The version is that of the
+# Mesa the system draws with.
+mesa_version=$(dpkg-query -W -f='${source:Version}\n' libgl1-mesa-dri | head -n 1)
+mesa_key=$(mesa_inputs | sha256sum | cut -c1-16)
+cache=$(cache_dir gltriangle "${GLTRIANGLE_CACHE:-}")
+cached_mesa=$cache/mesa-$mesa_version-mingw-w64-$arch-$mesa_key
+build_once "$cached_mesa" "Mesa for Windows" build_mesa
+echo "Mesa for Windows: $cached_mesa"
+[ "$stop_after" != cache ] || exit 0
 
 # CMake keeps the first toolchain a build folder was made with: one made
 # against another toolkit starts afresh.
@@ -232,14 +244,7 @@ cmake -B "$build_dir" -S "$root" -DBUILD_TESTING=OFF \
 cmake --build "$build_dir" --parallel "$(nproc)"
 ls -l "$build_dir/gltriangle.exe"
 
-# The software OpenGL, cached as the toolkit is, and the zip with it. The
-# version is that of the Mesa the system draws with.
-mesa_version=$(dpkg-query -W -f='${source:Version}\n' libgl1-mesa-dri | head -n 1)
-mesa_key=$(mesa_inputs | sha256sum | cut -c1-16)
-cache=$(cache_dir gltriangle "${GLTRIANGLE_CACHE:-}")
-cached_mesa=$cache/mesa-$mesa_version-mingw-w64-$arch-$mesa_key
-build_once "$cached_mesa" "Mesa for Windows" build_mesa
-echo "Mesa for Windows: $cached_mesa"
+# The zip: the program with the software OpenGL beside it.
 rm -f "$build_dir/libgallium_wgl.dll"
 cp "$cached_mesa/opengl32sw.dll" "$build_dir/"
 zip=$build_dir/gltriangle-windows-$arch.zip
