@@ -22,9 +22,12 @@ bool PipeWireCapture::start(const std::string &runtimeDir, unsigned node, int wi
     pipeline.setEnvironment("HOME", runtimeDir);
     pipeline.passDescriptor(frames[1]);
     // Each frame as it is, 4 bytes a pixel with no padding, written whole.
+    // At most ten a second: mutter paints the whole screen again for each
+    // frame it records, and at its full rate that took most of two cores
+    // from the program and the input it is sent.
     const bool started = pipeline.start(
         {"/usr/bin/gst-launch-1.0", "-q", "pipewiresrc", "path=" + std::to_string(node),
-         "always-copy=true", "!", "videoconvert", "!",
+         "always-copy=true", "!", "video/x-raw,max-framerate=10/1", "!", "videoconvert", "!",
          "video/x-raw,format=BGRx,width=" + std::to_string(width)
              + ",height=" + std::to_string(height),
          "!", "fdsink", "fd=" + std::to_string(frames[1]), "sync=false"});
