@@ -59,15 +59,24 @@ toolchain=$root/scripts/mingw-w64-$arch.cmake
 # the windows platform plugin, linked statically. The host's own 6.4.2 tools
 # (moc, rcc, uic) do the code generation. Debian's tarball drops the wintab
 # sources that tablet events need, and with direct2d off 6.4.2 leaves
-# directwrite3 unresolved at link time.
+# directwrite3 unresolved at link time. Windows shapes and draws the text of
+# a message box itself, so neither HarfBuzz nor FreeType is built, and no
+# widget the program never shows: that is a quarter of the build's time.
 qt_configure="-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
 -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DINPUT_opengl=desktop
--DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF -DFEATURE_pkg_config=OFF
--DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF
--DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF
--DFEATURE_testlib=OFF -DFEATURE_vulkan=OFF -DFEATURE_jpeg=OFF
--DFEATURE_gif=OFF -DFEATURE_ico=OFF
+-DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF -DFEATURE_direct2d=OFF
+-DFEATURE_pkg_config=OFF -DFEATURE_network=OFF -DFEATURE_sql=OFF
+-DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+-DFEATURE_dbus=OFF -DFEATURE_testlib=OFF -DFEATURE_vulkan=OFF
+-DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+-DFEATURE_harfbuzz=OFF -DFEATURE_freetype=OFF -DFEATURE_sessionmanager=OFF
+-DFEATURE_systemtrayicon=OFF -DFEATURE_textodfwriter=OFF
+-DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+-DFEATURE_graphicsview=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_mdiarea=OFF
+-DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_dockwidget=OFF
+-DFEATURE_toolbox=OFF -DFEATURE_undocommand=OFF -DFEATURE_wizard=OFF
+-DFEATURE_filedialog=OFF -DFEATURE_fontdialog=OFF -DFEATURE_colordialog=OFF
 -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF"
 
 # Everything the cached toolkit depends on, one item a line.
