@@ -152,6 +152,9 @@ debian_entries deb "$suite" >"$target/etc/apt/sources.list"
 # As in Debian's container images: dpkg need not sync a throwaway root to disk.
 echo force-unsafe-io >"$target/etc/dpkg/dpkg.cfg.d/unsafe-io"
 cp /etc/resolv.conf "$target/etc/resolv.conf"
+# As a booted Debian has it (systemd-tmpfiles): the X servers' socket folder,
+# open to all with the sticky bit, which mutter 48 insists on.
+install -d -m 1777 "$target/tmp/.X11-unix"
 echo "127.0.1.1 $(uname -n)" >>"$target/etc/hosts"
 chroot "$target" useradd --create-home --uid 1000 --user-group --shell /bin/sh user
 git clone -q "$(cd "$(dirname "$0")/.." && pwd)" "$target/home/user/gltriangle"
