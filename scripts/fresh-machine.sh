@@ -3,12 +3,13 @@
 # machine: makes a minimal Debian root of SUITE (debootstrap, minbase) from
 # this machine's own mirror, gives it a user with sudo and a clone of this
 # checkout, and runs as that user the run command, the test command and both
-# with --qt5. Then, with sudo taken away, both run commands and the test
-# command again, which must install nothing. Needs root. Caches the minimal
-# root and the downloaded packages under /var/cache/gltriangle-fresh-machine.
-# With --bench, the root's user runs the benchmark instead, and its tables go
-# to bench/SUITE.md here.
-# Usage: scripts/fresh-machine.sh SUITE       (bookworm or trixie)
+# with --qt5; with --desktops, then the tests on GNOME and KDE Plasma
+# (scripts/test.sh --desktops). Then, with sudo taken away, both run commands
+# and the test command again, which must install nothing. Needs root. Caches
+# the minimal root and the downloaded packages in GLTRIANGLE_FRESH_MACHINE_CACHE
+# (default /var/cache/gltriangle-fresh-machine). With --bench, the root's
+# user runs the benchmark instead, and its tables go to bench/SUITE.md here.
+# Usage: scripts/fresh-machine.sh [--desktops] SUITE   (bookworm or trixie)
 #        scripts/fresh-machine.sh --bench SUITE [BENCHMARK OPTIONS]
 set -eu
 . "$(dirname "$0")/common.sh"
@@ -53,6 +54,7 @@ in_namespace() {
     as_user scripts/test.sh
     as_user scripts/run.sh --qt5
     as_user scripts/test.sh --qt5
+    [ "$mode" = check ] || as_user scripts/test.sh --desktops
 
     # Everything is installed now: a second run asks for nothing.
     rm "$target/etc/sudoers.d/user"
@@ -81,22 +83,23 @@ if [ "${1:-}" = --in-namespace ]; then
 fi
 
 mode=check
-if [ "${1:-}" = --bench ]; then
-    mode=bench
-    shift
-fi
+case ${1:-} in
+--bench) mode=bench ;;
+--desktops) mode=desktops ;;
+esac
+[ "$mode" = check ] || shift
 suite=${1:-}
 [ $# -gt 0 ] && shift
 case $suite in
 bookworm | trixie) ;;
-*) fail "usage: scripts/fresh-machine.sh [--bench] bookworm|trixie [BENCHMARK OPTIONS]" ;;
+*) fail "usage: scripts/fresh-machine.sh [--desktops | --bench] bookworm|trixie [BENCHMARK OPTIONS]" ;;
 esac
 [ "$(id -u)" -eq 0 ] || fail "needs root, for debootstrap and its mounts"
 install_missing debootstrap debian-archive-keyring git
 command -v debootstrap >/dev/null || fail "debootstrap could not be installed"
 mirror=$(debian_mirror | head -n 1)
 [ -n "$mirror" ] || fail "no Debian mirror in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list"
-cache=/var/cache/gltriangle-fresh-machine/$suite
+cache=$(cache_dir gltriangle-fresh-machine "${GLTRIANGLE_FRESH_MACHINE_CACHE:-}")/$suite
 archives=$cache/archives
 base=$cache/minbase.tar
 mkdir -p "$archives/partial"
@@ -149,6 +152,9 @@ debian_entries deb "$suite" >"$target/etc/apt/sources.list"
 # As in Debian's container images: dpkg need not sync a throwaway root to disk.
 echo force-unsafe-io >"$target/etc/dpkg/dpkg.cfg.d/unsafe-io"
 cp /etc/resolv.conf "$target/etc/resolv.conf"
+# As a booted Debian has it (systemd-tmpfiles): the X servers' socket folder,
+# open to all with the sticky bit, which mutter 48 insists on.
+install -d -m 1777 "$target/tmp/.X11-unix"
 echo "127.0.1.1 $(uname -n)" >>"$target/etc/hosts"
 chroot "$target" useradd --create-home --uid 1000 --user-group --shell /bin/sh user
 git clone -q "$(cd "$(dirname "$0")/.." && pwd)" "$target/home/user/gltriangle"

@@ -283,7 +283,9 @@ void GnomeDesktop::superDrag(unsigned button, int fromX, int fromY, int toX, int
 }
 
 // From inside the bottom-right corner, which mutter resizes by the pointer's
-// way.
+// way. The pointer stops at the screen's edge: a window that would grow past
+// it moves up and left first, as far as it must (mutter 48 places a new
+// window lower than mutter 43 did).
 void GnomeDesktop::resize(long pid, int newWidth, int newHeight)
 {
     if (platform == Platform::Xwayland) {
@@ -292,9 +294,23 @@ void GnomeDesktop::resize(long pid, int newWidth, int newHeight)
             server->requestSize(id, newWidth, newHeight);
         return;
     }
-    const Rect now = window(pid);
+    Rect now = window(pid);
     if (now.isEmpty())
         return;
+    const int margin = 10;
+    const int toX = std::max(0, std::min(now.x, width - newWidth - margin));
+    const int toY = std::max(margin, std::min(now.y, height - newHeight - margin));
+    if (toX != now.x || toY != now.y) {
+        moveWindow(pid, toX, toY);
+        waitUntil(
+            [&] {
+                now = window(pid);
+                return now.x == toX && now.y == toY;
+            },
+            20000);
+        if (now.isEmpty())
+            return;
+    }
     const int fromX = now.x + now.width - 5, fromY = now.y + now.height - 5;
     superDrag(2, fromX, fromY, fromX + newWidth - now.width, fromY + newHeight - now.height);
 }

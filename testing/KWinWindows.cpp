@@ -10,6 +10,13 @@
 namespace {
 const QString kwin = QStringLiteral("org.kde.KWin");
 
+// Every window; KWin 6 calls them windows, KWin 5 clients.
+const char windowList[] = R"(
+function windows() {
+    return workspace.windowList ? workspace.windowList() : workspace.clientList();
+}
+)";
+
 // Tells this process of every window now and of each change, by pid.
 const char reporter[] = R"(
 function report(c) {
@@ -25,9 +32,9 @@ function watch(c) {
     c.frameGeometryChanged.connect(function() { report(c); });
     c.captionChanged.connect(function() { report(c); });
 }
-workspace.clientList().forEach(watch);
-workspace.clientAdded.connect(watch);
-workspace.clientRemoved.connect(function(c) {
+windows().forEach(watch);
+(workspace.windowAdded || workspace.clientAdded).connect(watch);
+(workspace.windowRemoved || workspace.clientRemoved).connect(function(c) {
     callDBus("%1", "/windows", "invalid.gltriangle.Windows", "report",
              JSON.stringify({pid: c.pid, shown: false}));
 });
@@ -42,7 +49,8 @@ KWinWindows::KWinWindows(const QDBusConnection &bus, const std::string &folder)
 bool KWinWindows::start()
 {
     return connection.registerObject("/windows", this, QDBusConnection::ExportScriptableSlots)
-        && run(QString::fromLatin1(reporter).arg(connection.baseService()));
+        && run(QString::fromLatin1(windowList)
+               + QString::fromLatin1(reporter).arg(connection.baseService()));
 }
 
 // Each script from a file of its own, under a name of its own.
@@ -103,7 +111,8 @@ std::string KWinWindows::caption(long pid)
 
 void KWinWindows::act(long pid, const QString &body)
 {
-    run(QString("workspace.clientList().forEach(function(c) { if (c.pid == %1) { %2 } });")
-            .arg(pid)
-            .arg(body));
+    run(QString::fromLatin1(windowList)
+        + QString("windows().forEach(function(c) { if (c.pid == %1) { %2 } });")
+              .arg(pid)
+              .arg(body));
 }

@@ -2,16 +2,9 @@
 
 #include "Wait.h"
 
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusUnixFileDescriptor>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -37,6 +30,7 @@ KdeDesktop::~KdeDesktop()
     windows.reset();
     // Xwayland and the background end with the compositor that started them.
     kwin.kill();
+    hostScreen.reset();
     bus.reset();
     if (!dir.empty()) {
         std::error_code ignored;
@@ -66,7 +60,10 @@ bool KdeDesktop::start()
         return false;
     dir = pattern;
     bus = std::make_unique<SessionBus>(dir);
-    if (!bus->isRunning())
+    if (!bus->isRunning() || host.name().empty())
+        return false;
+    hostScreen = std::make_unique<XDriver>(host.name());
+    if (!hostScreen->isOpen())
         return false;
     // Debian 12's binary carries a file capability, which a container may
     // refuse to run; a plain copy needs none.
@@ -77,7 +74,6 @@ bool KdeDesktop::start()
 
     setSessionEnvironment(kwin);
     kwin.setEnvironment("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
-    kwin.setEnvironment("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
     kwin.setEnvironment("WAYLAND_DISPLAY", "");
     kwin.setEnvironment("DISPLAY", "");
     kwin.setEnvironment("QT_QPA_PLATFORM", "");
@@ -86,13 +82,21 @@ bool KdeDesktop::start()
     // becomes the background.
     const std::string first = "sh -c 'printf \"%s\\n%s\\n\" \"$DISPLAY\" \"$XAUTHORITY\" >" + dir
         + "/x.new && mv " + dir + "/x.new " + dir + "/x && exec swaybg -c \\#0000ff'";
-    if (!kwin.start({binary, "--virtual", "--xwayland", "--width", std::to_string(width),
-                     "--height", std::to_string(height), "--socket", "wayland-0", first}))
+    if (!kwin.start({binary, "--x11-display", host.name(), "--xwayland", "--width",
+                     std::to_string(width), "--height", std::to_string(height), "--socket",
+                     "wayland-0", first}))
         return false;
+    // With no window manager on the host, the output's window is at 0, 0.
+    const Rect whole = screen();
     const bool up = waitUntil(
         [&] {
-            return !kwin.hasExited() && exists(dir + "/wayland-0") && exists(dir + "/x")
-                && bus->hasOwner("org.kde.KWin");
+            if (kwin.hasExited() || !exists(dir + "/wayland-0") || !exists(dir + "/x")
+                || !bus->hasOwner("org.kde.KWin"))
+                return false;
+            const XDriver::Window window = hostScreen->windowAt(0, 0);
+            const Rect output = window ? hostScreen->geometry(window) : Rect();
+            return output.x == whole.x && output.y == whole.y && output.width == whole.width
+                && output.height == whole.height;
         },
         30000);
     if (!up)
@@ -124,50 +128,13 @@ std::vector<std::string> KdeDesktop::client(Program &program,
     return argv;
 }
 
-// The area's pixels through a pipe, in the toolkit's image formats of 32-bit
-// words, 0xAARRGGBB.
+// The host's screen is KWin's output, pixel for pixel.
 std::vector<uint32_t> KdeDesktop::capture(const Rect &rect)
 {
-    std::vector<uint32_t> pixels;
     if (rect.isEmpty() || rect.x < 0 || rect.y < 0 || rect.x + rect.width > width
         || rect.y + rect.height > height)
-        return pixels;
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0)
-        return pixels;
-    // Every copy of the pipe's writing end must be gone for its end to come.
-    const QDBusMessage reply = [&] {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureArea");
-        const QVariantMap options{{"include-cursor", false}, {"native-resolution", true}};
-        call.setArguments({rect.x, rect.y, uint(rect.width), uint(rect.height), options,
-                           QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))});
-        ::close(ends[1]);
-        return bus->connection().call(call, QDBus::Block, 20000);
-    }();
-    std::string data;
-    char buffer[65536];
-    ssize_t n;
-    while (reply.type() == QDBusMessage::ReplyMessage
-           && (n = read(ends[0], buffer, sizeof buffer)) > 0)
-        data.append(buffer, size_t(n));
-    ::close(ends[0]);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return pixels;
-    const QVariantMap results = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
-    const int w = results.value("width").toInt(), h = results.value("height").toInt();
-    const size_t stride = results.value("stride").toUInt();
-    const int format = results.value("format").toInt();
-    // RGB32, ARGB32 and ARGB32_Premultiplied: opaque pixels alike.
-    if (w != rect.width || h != rect.height || format < 4 || format > 6
-        || data.size() < stride * size_t(h))
-        return pixels;
-    pixels.resize(size_t(w) * size_t(h));
-    for (int row = 0; row < h; ++row)
-        std::memcpy(pixels.data() + size_t(row) * w, data.data() + stride * row, size_t(w) * 4);
-    for (uint32_t &pixel : pixels)
-        pixel &= 0xffffff;
-    return pixels;
+        return {};
+    return hostScreen->capture(rect);
 }
 
 Rect KdeDesktop::window(long pid)

@@ -6,16 +6,18 @@
 #include "KWinWindows.h"
 #include "Program.h"
 #include "SessionBus.h"
+#include "VirtualDisplay.h"
 #include "XDriver.h"
 
 #include <memory>
 
-// KDE Plasma's compositor, headless: KWin on a virtual output with its own
-// session bus and Xwayland, Breeze's title bars around every window, a blue
-// background (swaybg), its clients native on Wayland or on its Xwayland.
-// Input goes through KWin's fake input, the pixels come from its screenshot
-// service, and the windows' places, resizes, moves and closes from its
-// scripting, as the user's window commands do.
+// KDE Plasma's compositor, headless: KWin with its own session bus and
+// Xwayland, Breeze's title bars around every window, a blue background
+// (swaybg), its clients native on Wayland or on its Xwayland. Its one output
+// is a window filling a private Xvfb, whose screen gives the pixels: KWin 6
+// without a GPU draws with QPainter, which has no screenshot service. Input
+// goes through KWin's fake input, and the windows' places, resizes, moves and
+// closes through its scripting, as the user's window commands do.
 class KdeDesktop : public Desktop
 {
 public:
@@ -67,6 +69,10 @@ private:
     std::string xDisplayName;
     std::string xAuthority;
     std::unique_ptr<SessionBus> bus;
+    // The X server that KWin's output is a window on, and its screen.
+    VirtualDisplay host{VirtualDisplay::Manager::None,
+                        std::to_string(width) + 'x' + std::to_string(height) + "x24"};
+    std::unique_ptr<XDriver> hostScreen;
     Program kwin;
     KWinFakeInput input;
     std::unique_ptr<KWinWindows> windows;
