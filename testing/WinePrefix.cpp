@@ -7,12 +7,30 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
+// Wine's first start in a new prefix fails now and then under load (once in
+// some thirty entries, within a tenth of a second), so a second prefix is
+// tried. A failed prefix's folder stays until then, so that the second is not
+// made in its place on disk.
 WinePrefix::WinePrefix(const std::string &display)
+{
+    std::vector<std::string> failed;
+    for (int attempt = 0; attempt < 2 && !setUp(display); ++attempt) {
+        failed.push_back(folder);
+        folder.clear();
+        dir.clear();
+    }
+    std::error_code ignored;
+    for (const std::string &path : failed)
+        std::filesystem::remove_all(path, ignored);
+}
+
+bool WinePrefix::setUp(const std::string &display)
 {
     std::string name = WINEPREFIX_PARENT "/wine-XXXXXX";
     if (!mkdtemp(name.data()))
-        return;
+        return false;
     folder = name;
     // The prefix, which the server needs to exist before it starts, and a
     // temporary folder for the server's socket, so that nothing is left
@@ -24,15 +42,15 @@ WinePrefix::WinePrefix(const std::string &display)
     // The server stays in the foreground, as this process's child, and keeps
     // running between the starts; then the prefix gets its contents, with
     // Wine's desktop on the display.
-    server.setEnvironment("WINEPREFIX", dir);
-    server.setEnvironment("TMPDIR", folder + "/tmp");
-    server.setErrorFile("/dev/null");
-    if (failed || !server.start({WINESERVER, "--foreground", "--persistent"})
-        || !run({"wineboot", "--init"}, display) || server.hasExited()) {
-        server.kill();
-        std::filesystem::remove_all(folder, failed);
-        dir.clear();
-    }
+    server = std::make_unique<Program>();
+    server->setEnvironment("WINEPREFIX", dir);
+    server->setEnvironment("TMPDIR", folder + "/tmp");
+    server->setErrorFile("/dev/null");
+    if (!failed && server->start({WINESERVER, "--foreground", "--persistent"})
+        && run({"wineboot", "--init"}, display) && !server->hasExited())
+        return true;
+    server->kill();
+    return false;
 }
 
 WinePrefix::~WinePrefix()
@@ -41,9 +59,9 @@ WinePrefix::~WinePrefix()
         return;
     // On SIGINT the server ends every process of this prefix, and no other,
     // then itself.
-    server.sendSignal(SIGINT);
-    waitUntil([&] { return server.hasExited(); }, 20000);
-    server.kill();
+    server->sendSignal(SIGINT);
+    waitUntil([&] { return server->hasExited(); }, 20000);
+    server->kill();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

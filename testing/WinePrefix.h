@@ -3,6 +3,7 @@
 
 #include "Program.h"
 
+#include <memory>
 #include <string>
 
 // A Wine prefix of its own in the build folder, for running a Windows program
@@ -28,7 +29,10 @@ public:
     bool run(const std::vector<std::string> &argv, const std::string &display) const;
 
 private:
-    Program server;
+    // One try at a prefix: true when its server runs and wineboot is done.
+    bool setUp(const std::string &display);
+
+    std::unique_ptr<Program> server;
     std::string folder; // the prefix and Wine's temporary files
     std::string dir;
 };
