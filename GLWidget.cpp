@@ -105,6 +105,13 @@ void GLWidget::mouseMoveEvent(QMouseEvent *event)
     const QPoint pos = event->pos();
 #endif
     printf("%d, %d\n", pos.x(), pos.y());
+#ifndef GLTRIANGLE_BUFFERED_LINES
+    // Each line leaves at once, in one write, for a reader that follows them
+    // through a pipe or a file: the C library holds output back wherever it
+    // is not a terminal, and Windows' has no line buffering at all. (The
+    // benchmark builds a variant without it, to measure what this costs.)
+    fflush(stdout);
+#endif
 }
 
 void GLWidget::keyPressEvent(QKeyEvent *event)

@@ -4,11 +4,13 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -115,17 +117,66 @@ static void releaseFontConfiguration()
 
 // The application object opens the window system, and the toolkit ends a
 // start without one with a fatal message, which aborts and leaves a core. At
-// that point the program ends instead with status 1, after the toolkit's own
-// message and a line that says how to choose a display. A fatal message later
-// in a run is a bug to debug: the toolkit's handler is back by then.
+// that point the program ends instead with status 1, with a line that says
+// how to choose a display. A fatal message later in a run is a bug to debug:
+// the toolkit's handler is back by then.
+//
+// Until then the toolkit's messages are held. Where the platform plugin
+// itself has said why it could not start, such as "could not connect to
+// display :87", that line is all the user needs: the toolkit's further
+// lines advise reinstalling, which is wrong when the display is the cause.
+// Where the plugin could not even load, that advice is right, and every
+// line is shown.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString message;
+};
+
 static QtMessageHandler toolkitMessageHandler = nullptr;
+static std::vector<HeldMessage> heldMessages;
+
+static const char *orNull(const QByteArray &text)
+{
+    return text.isNull() ? nullptr : text.constData();
+}
+
+static void showMessage(const HeldMessage &held)
+{
+    const QMessageLogContext context(orNull(held.file), held.line, orNull(held.function),
+                                     orNull(held.category));
+    toolkitMessageHandler(held.type, context, held.message);
+}
+
+// The platform plugin's own warning just before the toolkit's first word on
+// loading it ("Could not load the Qt platform plugin ... even though it was
+// found"), or null where the plugin said nothing, as when it could not load.
+static const HeldMessage *platformPluginReason()
+{
+    const auto loading = std::find_if(
+        heldMessages.begin(), heldMessages.end(),
+        [](const HeldMessage &held) { return held.category == "qt.qpa.plugin"; });
+    if (loading == heldMessages.begin() || loading == heldMessages.end())
+        return nullptr;
+    const HeldMessage &before = *(loading - 1);
+    return before.type == QtWarningMsg || before.type == QtCriticalMsg ? &before : nullptr;
+}
 
 static void onStartMessage(QtMsgType type, const QMessageLogContext &context,
                            const QString &message)
 {
-    toolkitMessageHandler(type, context, message);
+    heldMessages.push_back({type, QByteArray(context.file), QByteArray(context.function),
+                            QByteArray(context.category), context.line, message});
     if (type != QtFatalMsg)
         return;
+    if (const HeldMessage *reason = platformPluginReason()) {
+        showMessage(*reason);
+    } else {
+        for (const HeldMessage &held : heldMessages)
+            showMessage(held);
+    }
     std::fputs("gltriangle: no display could be opened; choose one with DISPLAY (X11), "
                "WAYLAND_DISPLAY (Wayland) or QT_QPA_PLATFORM (the toolkit's platform)\n",
                stderr);
@@ -150,6 +201,9 @@ void startingApplication()
 void applicationStarted()
 {
     qInstallMessageHandler(toolkitMessageHandler);
+    for (const HeldMessage &held : heldMessages)
+        showMessage(held);
+    heldMessages.clear();
     qAddPostRoutine(releaseFontConfiguration);
 }
 

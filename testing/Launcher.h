@@ -31,9 +31,6 @@ public:
     virtual std::string lineEnd() const { return "\n"; }
     // Whether the move that brings the pointer onto the window prints.
     virtual bool movesOnEnter() const { return true; }
-    // Whether each line reaches a file as it is printed, so that the file
-    // tells which moves the program has taken.
-    virtual bool writesEachLine() const { return false; }
     // Whether the desktop's round trip (Desktop::waitForInput) proves that
     // the program has taken the events before it. Wine answers it ahead of
     // the program.

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +21,8 @@ extern char **environ;
 Program::~Program()
 {
     kill();
-    if (terminal >= 0)
-        close(terminal);
+    if (reader >= 0)
+        close(reader);
 }
 
 void Program::setOutput(Output to, const std::string &path)
@@ -41,6 +42,11 @@ bool Program::start(const std::vector<std::string> &argv)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     int pipeEnds[2] = {-1, -1};
+    // The program's end of its pipe or socket, closed here once it has it.
+    int writer = -1;
+    if (reader >= 0)
+        close(reader);
+    reader = -1;
     switch (output) {
     case Output::File:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
@@ -60,14 +66,11 @@ bool Program::start(const std::vector<std::string> &argv)
     case Output::Null:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         break;
+    case Output::Pipe:
+    case Output::Socket:
     case Output::Terminal:
-        if (terminal >= 0)
-            close(terminal);
-        terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+        if (!openReader(actions, writer))
             return false;
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, ptsname(terminal),
-                                         O_WRONLY | O_NOCTTY, 0);
         break;
     }
     if (!errorPath.empty())
@@ -136,6 +139,12 @@ bool Program::start(const std::vector<std::string> &argv)
         close(pipeEnds[0]);
         close(pipeEnds[1]);
     }
+    if (writer >= 0)
+        close(writer);
+    // A file is followed from its start, as by tail -f: the program has
+    // made it by now.
+    if (started && output == Output::File)
+        reader = open(outputPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (!started)
         id = -1;
     exited = false;
@@ -163,18 +172,43 @@ void Program::kill()
     }
 }
 
-std::string Program::readTerminal()
+std::string Program::readOutput()
 {
     std::string text;
     char buffer[4096];
     ssize_t n;
-    while (terminal >= 0 && (n = read(terminal, buffer, sizeof buffer)) > 0) {
+    while (reader >= 0 && (n = read(reader, buffer, sizeof buffer)) > 0) {
         for (ssize_t i = 0; i < n; ++i) {
-            if (buffer[i] != '\r')
+            if (output != Output::Terminal || buffer[i] != '\r')
                 text += buffer[i];
         }
     }
     return text;
+}
+
+// This end is non-blocking, for readOutput(); the program's end is left as a
+// reader's would leave it, so that the program waits while it is full.
+bool Program::openReader(posix_spawn_file_actions_t &actions, int &writer)
+{
+    if (output == Output::Terminal) {
+        reader = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (reader < 0 || grantpt(reader) != 0 || unlockpt(reader) != 0)
+            return false;
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, ptsname(reader),
+                                         O_WRONLY | O_NOCTTY, 0);
+        return true;
+    }
+    int ends[2];
+    const bool made = output == Output::Pipe
+        ? pipe2(ends, O_CLOEXEC) == 0
+        : socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0;
+    if (!made)
+        return false;
+    reader = ends[0];
+    fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) | O_NONBLOCK);
+    writer = ends[1];
+    posix_spawn_file_actions_adddup2(&actions, writer, STDOUT_FILENO);
+    return true;
 }
 
 long Program::residentKiB() const

@@ -1,6 +1,7 @@
 #ifndef PROGRAM_H
 #define PROGRAM_H
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <string>
@@ -12,10 +13,11 @@
 class Program
 {
 public:
-    // What the program gets as descriptor 1.
-    // Terminal: a pseudo-terminal, read with readTerminal(), as when a user
-    // runs the program in a terminal window (its output then goes line by line).
-    enum class Output { File, ClosedPipe, FullDevice, Closed, Null, Terminal };
+    // What the program gets as descriptor 1. File, Pipe, Socket and Terminal
+    // can be read with readOutput() while the program runs, as a user's
+    // `tail -f`, `gltriangle | reader`, a reader on a socket or a terminal
+    // window reads them.
+    enum class Output { File, Pipe, Socket, Terminal, ClosedPipe, FullDevice, Closed, Null };
 
     Program() = default;
     ~Program();
@@ -53,9 +55,10 @@ public:
     // Ends the program at once and reaps it.
     void kill();
 
-    // What the program has written to its terminal since the last call,
-    // without the carriage returns the terminal adds.
-    std::string readTerminal();
+    // What the program has written to its file, pipe, socket or terminal
+    // since the last call, without waiting for more; from a terminal without
+    // the carriage returns it adds.
+    std::string readOutput();
 
     // Resident set size in KiB, from /proc; -1 once the program is gone.
     long residentKiB() const;
@@ -63,6 +66,11 @@ public:
     long cpuTicks() const;
 
 private:
+    // Opens this end of the pipe, socket or terminal for output, and has the
+    // program get the other as standard output; writer is the program's end
+    // where this process must close it after the start.
+    bool openReader(posix_spawn_file_actions_t &actions, int &writer);
+
     pid_t id = -1;
     bool exited = false;
     int waitStatus = 0;
@@ -74,7 +82,8 @@ private:
     std::vector<int> passed;
     std::vector<int> closed;
     std::vector<int> ignored;
-    int terminal = -1;
+    // This end of the program's pipe, socket or terminal, or its file.
+    int reader = -1;
     std::vector<std::string> launcher;
 };
 

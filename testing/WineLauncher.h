@@ -25,7 +25,6 @@ public:
     std::string lineEnd() const override { return "\r\n"; }
     // The toolkit's Windows code takes such a move as the window's enter alone.
     bool movesOnEnter() const override { return false; }
-    bool writesEachLine() const override { return true; }
     bool answersForProgram() const override { return false; }
 
 private:

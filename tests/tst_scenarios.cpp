@@ -36,6 +36,8 @@ private slots:
     void followsResizes_data();
     void followsResizes();
     void pointerLines();
+    void linesAsTheyHappen_data();
+    void linesAsTheyHappen();
     void clicksAndOtherKeysDoNothing();
     void quits_data();
     void quits();
@@ -48,8 +50,7 @@ private slots:
     void ignoredInterrupt();
 
 private:
-    bool start(const QStringList &arguments = {}, Program::Output output = Program::Output::File);
-    bool usesTerminal() const;
+    bool start(const QStringList &arguments = {}, Program::Output output = Program::Output::Pipe);
     // In the window's own coordinates, before scaling.
     void move(int x, int y);
     bool moveAndWait(int x, int y);
@@ -66,8 +67,9 @@ private:
     QTemporaryDir dir;
     std::unique_ptr<Program> program;
     Rect window;
-    // What the program wrote to its terminal, and how many of its lines came
-    // before the pointer was in the window.
+    // Where the program's lines go, what it has written there so far, and
+    // how many of its lines came before the pointer was in the window.
+    Program::Output output = Program::Output::Pipe;
     std::string written;
     size_t enteringLines = 0;
     QStringList crashed;
@@ -108,28 +110,22 @@ void tst_Scenarios::cleanup()
         QVERIFY2(desktop->isRunning(), "no fresh desktop");
     }
     program.reset();
+    output = Program::Output::Pipe;
     written.clear();
     enteringLines = 0;
 }
 
-// Where no round trip tells that the program has taken a move, the lines
-// must, and a terminal gets them as they are printed.
-bool tst_Scenarios::usesTerminal() const
-{
-    return !desktop->answersInput() && !launcher->writesEachLine();
-}
-
 // Starts the program, or the one a case has set up, and waits until the
-// screen shows its triangle. The pointer stays off the window meanwhile.
-bool tst_Scenarios::start(const QStringList &arguments, Program::Output output)
+// screen shows its triangle. The pointer stays off the window meanwhile. Its
+// lines go through a pipe unless a case says otherwise, read as they come.
+bool tst_Scenarios::start(const QStringList &arguments, Program::Output to)
 {
     const Rect screen = desktop->screen();
     desktop->movePointer(screen.width - 1, screen.height - 1);
     if (!program)
         program = std::make_unique<Program>();
     program->setEnvironment(launcher->toolkitVariable("QT_SCALE_FACTOR"), std::to_string(scale()));
-    if (output == Program::Output::File && usesTerminal())
-        output = Program::Output::Terminal;
+    output = to;
     program->setOutput(output, outputPath());
     std::vector<std::string> argv{qgetenv("GLTRIANGLE").toStdString()};
     for (const QString &argument : arguments)
@@ -138,17 +134,21 @@ bool tst_Scenarios::start(const QStringList &arguments, Program::Output output)
         && waitForTriangle(*desktop, program->pid(), window, timeoutMs);
 }
 
+// The lines that have reached the reader so far. While the program runs, a
+// line not yet ended is not one yet; once it has ended, it is a fault.
 std::vector<std::string> tst_Scenarios::lines()
 {
-    std::vector<std::string> read;
-    bool wellFormed;
-    if (usesTerminal()) {
-        written += program->readTerminal();
-        wellFormed = splitPointerLines(written, read);
-    } else {
-        wellFormed = readPointerLines(outputPath(), read, launcher->lineEnd());
+    written += program->readOutput();
+    // A terminal ends lines in CRLF, whose CR readOutput() takes out.
+    const std::string lineEnd
+        = output == Program::Output::Terminal ? std::string("\n") : launcher->lineEnd();
+    size_t complete = written.size();
+    if (!program->hasExited()) {
+        const size_t last = written.rfind(lineEnd);
+        complete = last == std::string::npos ? 0 : last + lineEnd.size();
     }
-    if (!wellFormed)
+    std::vector<std::string> read;
+    if (!splitPointerLines(written.substr(0, complete), read, lineEnd))
         read.insert(read.begin(), "(not all well formed or unterminated)");
     return read;
 }
@@ -166,15 +166,17 @@ void tst_Scenarios::move(int x, int y)
 }
 
 // Each move is taken by the program before the next, so that none merges
-// with the next (the toolkit merges queued moves) and each prints.
+// with the next (the toolkit merges queued moves), and its line reaches the
+// reader before the next move, while the program runs, as a user's reader
+// of the lines gets it. Where the desktop's round trip tells that the
+// program has taken the move, that is waited for first.
 bool tst_Scenarios::moveAndWait(int x, int y)
 {
-    if (desktop->answersInput() && launcher->answersForProgram()) {
-        move(x, y);
-        return desktop->waitForInput(program->pid(), timeoutMs);
-    }
     const size_t before = lines().size();
     move(x, y);
+    if (desktop->answersInput() && launcher->answersForProgram()
+        && !desktop->waitForInput(program->pid(), timeoutMs))
+        return false;
     return waitUntil([&] { return lines().size() > before; }, timeoutMs);
 }
 
@@ -311,6 +313,33 @@ void tst_Scenarios::pointerLines()
     for (const char *line :
          {"12, 34", "50, 50", "-20, -30", "50, 50", "830, 640", "60, 60", "56, 78"})
         expected.push_back(line);
+    QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
+}
+
+void tst_Scenarios::linesAsTheyHappen_data()
+{
+    QTest::addColumn<Program::Output>("to");
+    QTest::newRow("pipe") << Program::Output::Pipe;
+    QTest::newRow("regular file, followed") << Program::Output::File;
+    QTest::newRow("socket") << Program::Output::Socket;
+    QTest::newRow("terminal") << Program::Output::Terminal;
+}
+
+// Whatever standard output is, each line reaches its reader as its move
+// happens (moveAndWait), and Escape still leaves every line there.
+void tst_Scenarios::linesAsTheyHappen()
+{
+    QFETCH(Program::Output, to);
+
+    QVERIFY(start({}, to));
+    std::vector<std::string> expected;
+    QVERIFY(enter(expected));
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY2(moveAndWait(10 + i * 13, 20 + i * 7),
+                 qPrintable(QString("the line of move %1 did not come").arg(i)));
+        expected.push_back(std::to_string(10 + i * 13) + ", " + std::to_string(20 + i * 7));
+    }
+    QVERIFY(quit("escape"));
     QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
 }
 

@@ -153,23 +153,59 @@ void tst_Startup::noWindowSystem_data()
 {
     QTest::addColumn<Environment>("environment");
     QTest::addColumn<bool>("serverGone");
+    QTest::addColumn<bool>("pluginUnloadable");
+    // The start of the platform plugin's own line, all the toolkit says when
+    // the display is the cause; empty where its whole message must stand.
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("no display") << Environment{} << false;
+    QTest::newRow("no display")
+        << Environment{} << false << false << "qt.qpa.xcb: could not connect to display";
     QTest::newRow("DISPLAY naming a server that has gone")
-        << Environment{{"QT_QPA_PLATFORM", "xcb"}} << true;
+        << Environment{{"QT_QPA_PLATFORM", "xcb"}} << true << false
+        << "qt.qpa.xcb: could not connect to display :";
     QTest::newRow("Wayland display naming nothing")
         << Environment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-none"}}
-        << false;
-    QTest::newRow("unknown platform") << Environment{{"QT_QPA_PLATFORM", "nonsense"}} << false;
+        << false << false << "Failed to create wl_display";
+    QTest::newRow("unknown platform")
+        << Environment{{"QT_QPA_PLATFORM", "nonsense"}} << false << false << QString();
+    QTest::newRow("platform plugin that cannot load")
+        << Environment{{"QT_QPA_PLATFORM", "xcb"}} << false << true << QString();
 }
 
-// Status 1, not a signal, so no core; standard error holds the toolkit's own
-// message, then the program's line on choosing a display; nothing goes to
-// standard output.
+// The toolkit's library behind its X11 plugin, copied into folder, where the
+// copy names a library that no system has: first on the library path, it
+// keeps the plugin from loading, as a library missing from an install does.
+static bool makeUnloadablePlugin(const QString &folder)
+{
+    const QString name = QStringLiteral("libQt%1XcbQpa.so.%1").arg(QT_VERSION_MAJOR);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QString libraries = QLibraryInfo::path(QLibraryInfo::LibrariesPath);
+#else
+    const QString libraries = QLibraryInfo::location(QLibraryInfo::LibrariesPath);
+#endif
+    QFile original(libraries + QLatin1Char('/') + name);
+    if (!original.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray library = original.readAll();
+    const QByteArray needed("libxcb-icccm.so.4");
+    if (!library.contains(needed))
+        return false;
+    library.replace(needed, QByteArray("libxcb-icccX.so.4"));
+    QFile copy(folder + QLatin1Char('/') + name);
+    return copy.open(QIODevice::WriteOnly) && copy.write(library) == library.size();
+}
+
+// Status 1, not a signal, so no core, and nothing on standard output.
+// Standard error ends with the program's line on choosing a display. Before
+// it: where the display is the cause, only the platform plugin's own line
+// that says so; otherwise the toolkit's whole message, whose advice to
+// reinstall is right there.
 void tst_Startup::noWindowSystem()
 {
     QFETCH(Environment, environment);
     QFETCH(bool, serverGone);
+    QFETCH(bool, pluginUnloadable);
+    QFETCH(QString, reason);
 
     program = std::make_unique<Program>();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
@@ -178,29 +214,42 @@ void tst_Startup::noWindowSystem()
     program->setEnvironment("XDG_RUNTIME_DIR", dir.path().toStdString());
     for (const auto &[name, value] : environment)
         program->setEnvironment(name.toStdString(), value.toStdString());
-    if (serverGone) {
-        VirtualDisplay gone(VirtualDisplay::Manager::None);
-        QVERIFY2(!gone.name().empty(), "no virtual display");
-        gone.killServer();
-        program->setEnvironment("DISPLAY", gone.name());
+    // A display that was there, or that is: with a plugin that cannot load,
+    // the display is not the cause.
+    std::unique_ptr<VirtualDisplay> display;
+    if (serverGone || pluginUnloadable) {
+        display = std::make_unique<VirtualDisplay>(VirtualDisplay::Manager::None);
+        QVERIFY2(!display->name().empty(), "no virtual display");
+        program->setEnvironment("DISPLAY", display->name());
+    }
+    if (serverGone)
+        display->killServer();
+    if (pluginUnloadable) {
+        const QString libraries = dir.filePath("libraries");
+        QVERIFY(QDir().mkpath(libraries));
+        QVERIFY2(makeUnloadablePlugin(libraries), "no toolkit library to copy");
+        program->setEnvironment("LD_LIBRARY_PATH", libraries.toStdString());
     }
     program->setOutput(Program::Output::File, path("stdout.txt"));
     program->setErrorFile(path("stderr.txt"));
     QVERIFY(program->start({qgetenv("GLTRIANGLE").toStdString()}));
     QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
 
-    const std::string error = fileText(path("stderr.txt"));
+    const QString error = QString::fromStdString(fileText(path("stderr.txt")));
     QVERIFY2(WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 1,
-             qPrintable(QString("wait status %1; stderr:\n%2")
-                            .arg(program->status())
-                            .arg(QString::fromStdString(error))));
-    const size_t toolkit = error.find("Qt platform plugin");
-    const size_t own = error.find("gltriangle: no display could be opened; choose one with "
-                                  "DISPLAY (X11), WAYLAND_DISPLAY (Wayland) or QT_QPA_PLATFORM");
-    QVERIFY2(toolkit != std::string::npos && own != std::string::npos && toolkit < own,
-             error.c_str());
-    QCOMPARE(error.back(), '\n');
-    QCOMPARE(error.find('\n', own), error.size() - 1);
+             qPrintable(QString("wait status %1; stderr:\n%2").arg(program->status()).arg(error)));
+    QVERIFY2(error.endsWith('\n'), qPrintable(error));
+    const QStringList lines = error.chopped(1).split('\n');
+    const QString own = "gltriangle: no display could be opened; choose one with DISPLAY (X11), "
+                        "WAYLAND_DISPLAY (Wayland) or QT_QPA_PLATFORM (the toolkit's platform)";
+    QVERIFY2(lines.size() >= 2 && lines.last() == own, qPrintable(error));
+    if (!reason.isEmpty()) {
+        QVERIFY2(lines.size() == 2 && lines.first().startsWith(reason), qPrintable(error));
+    } else {
+        QVERIFY2(lines.first().contains("Qt platform plugin"), qPrintable(error));
+        QVERIFY2(error.contains("Reinstalling the application may fix this problem"),
+                 qPrintable(error));
+    }
     QCOMPARE(fileText(path("stdout.txt")), std::string());
 }
 
