@@ -14,9 +14,9 @@ install_missing "$(build_packages 6)" qtbase5-dev xvfb openbox libx11-dev libxts
     dbus-daemon dbus-bin at-spi2-core sway swaybg wayvnc grim xwayland qt6-wayland qtwayland5
 bench_dir=$root/build-bench
 build 6 "$bench_dir" -DGLTRIANGLE_BENCH=ON
-# gltriangle against Qt 5 as well, the program alone.
+# gltriangle against Qt 5 as well, the program alone with its variants.
 qt5_dir=$root/build-bench-qt5
-build 5 "$qt5_dir" -DBUILD_TESTING=OFF
+build 5 "$qt5_dir" -DBUILD_TESTING=OFF -DGLTRIANGLE_BENCH_VARIANTS=ON
 [ "${1:-}" = --build-only ] && exit 0
 
 # GLFW 3.3 is built for one window system at a time: its Wayland build of the
@@ -50,10 +50,12 @@ egl=QT_XCB_GL_INTEGRATION=xcb_egl
 LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb "$peers/gltriangle-bench" --out "$root/bench" \
     --split gltriangle/qopenglwidget-qt6 --split gltriangle-qt5/qopenglwidget-qt5 \
     glx="$peers/peer-glx" gltriangle="$bench_dir/gltriangle" gltriangle-qt5="$qt5_dir/gltriangle" \
+    gltriangle-buffered-lines="$bench_dir/gltriangle-buffered-lines" \
+    gltriangle-qt5-buffered-lines="$qt5_dir/gltriangle-buffered-lines" \
     --blank qopenglwidget-qt6="$egl $peers/peer-qopenglwidget-empty-qt6" \
     --blank qopenglwidget-qt5="$egl $peers/peer-qopenglwidget-empty-qt5" \
     --blank qwidget-qt6="$egl $peers/peer-qwidget-qt6" \
     --blank qwidget-qt5="$egl $peers/peer-qwidget-qt5" \
     glfw="$peers/peer-glfw" sdl2="$peers/peer-sdl2" freeglut="$peers/peer-freeglut" \
     qglwidget="$peers/peer-qglwidget" "$@" \
-    gltriangle gltriangle-qt5 qopenglwidget-qt6 qopenglwidget-qt5 qwidget-qt6 qwidget-qt5
+    gltriangle gltriangle-qt5 gltriangle-buffered-lines gltriangle-qt5-buffered-lines qopenglwidget-qt6 qopenglwidget-qt5 qwidget-qt6 qwidget-qt5
