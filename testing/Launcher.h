@@ -29,6 +29,8 @@ public:
     virtual bool hasStopSignals() const { return true; }
     // What ends each printed line.
     virtual std::string lineEnd() const { return "\n"; }
+    // Whether the program's standard output can be a terminal it writes to.
+    virtual bool writesToTerminal() const { return true; }
     // Whether the move that brings the pointer onto the window prints.
     virtual bool movesOnEnter() const { return true; }
     // Whether the desktop's round trip (Desktop::waitForInput) proves that

@@ -331,6 +331,8 @@ void tst_Scenarios::linesAsTheyHappen()
 {
     QFETCH(Program::Output, to);
 
+    if (to == Program::Output::Terminal && !launcher->writesToTerminal())
+        QSKIP("this program's standard output is never a terminal");
     QVERIFY(start({}, to));
     std::vector<std::string> expected;
     QVERIFY(enter(expected));
