@@ -319,14 +319,14 @@ void tst_Scenarios::pointerLines()
 void tst_Scenarios::linesAsTheyHappen_data()
 {
     QTest::addColumn<Program::Output>("to");
-    QTest::newRow("pipe") << Program::Output::Pipe;
+    // A pipe is every other case's.
     QTest::newRow("regular file, followed") << Program::Output::File;
     QTest::newRow("socket") << Program::Output::Socket;
     QTest::newRow("terminal") << Program::Output::Terminal;
 }
 
-// Whatever standard output is, each line reaches its reader as its move
-// happens (moveAndWait), and Escape still leaves every line there.
+// Whatever else standard output is, each line reaches its reader as its
+// move happens (moveAndWait), and Escape still leaves every line there.
 void tst_Scenarios::linesAsTheyHappen()
 {
     QFETCH(Program::Output, to);
