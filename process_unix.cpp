@@ -155,9 +155,9 @@ static void showMessage(const HeldMessage &held)
 // found"), or null where the plugin said nothing, as when it could not load.
 static const HeldMessage *platformPluginReason()
 {
-    const auto loading = std::find_if(
-        heldMessages.begin(), heldMessages.end(),
-        [](const HeldMessage &held) { return held.category == "qt.qpa.plugin"; });
+    const auto loading
+        = std::find_if(heldMessages.begin(), heldMessages.end(),
+                       [](const HeldMessage &held) { return held.category == "qt.qpa.plugin"; });
     if (loading == heldMessages.begin() || loading == heldMessages.end())
         return nullptr;
     const HeldMessage &before = *(loading - 1);

@@ -158,14 +158,14 @@ void tst_Startup::noWindowSystem_data()
     // the display is the cause; empty where its whole message must stand.
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("no display")
-        << Environment{} << false << false << "qt.qpa.xcb: could not connect to display";
+    QTest::newRow("no display") << Environment{} << false << false
+                                << "qt.qpa.xcb: could not connect to display";
     QTest::newRow("DISPLAY naming a server that has gone")
         << Environment{{"QT_QPA_PLATFORM", "xcb"}} << true << false
         << "qt.qpa.xcb: could not connect to display :";
     QTest::newRow("Wayland display naming nothing")
-        << Environment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-none"}}
-        << false << false << "Failed to create wl_display";
+        << Environment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-none"}} << false
+        << false << "Failed to create wl_display";
     QTest::newRow("unknown platform")
         << Environment{{"QT_QPA_PLATFORM", "nonsense"}} << false << false << QString();
     QTest::newRow("platform plugin that cannot load")
