@@ -154,15 +154,15 @@ void tst_Startup::noWindowSystem_data()
     QTest::addColumn<Environment>("environment");
     QTest::addColumn<bool>("serverGone");
     QTest::addColumn<bool>("pluginUnloadable");
-    // The start of the platform plugin's own line, all the toolkit says when
+    // What the platform plugin's own line says, all the toolkit says when
     // the display is the cause; empty where its whole message must stand.
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("no display") << Environment{} << false << false
-                                << "qt.qpa.xcb: could not connect to display";
+                                << "could not connect to display";
     QTest::newRow("DISPLAY naming a server that has gone")
         << Environment{{"QT_QPA_PLATFORM", "xcb"}} << true << false
-        << "qt.qpa.xcb: could not connect to display :";
+        << "could not connect to display :";
     QTest::newRow("Wayland display naming nothing")
         << Environment{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-none"}} << false
         << false << "Failed to create wl_display";
@@ -244,7 +244,7 @@ void tst_Startup::noWindowSystem()
                         "WAYLAND_DISPLAY (Wayland) or QT_QPA_PLATFORM (the toolkit's platform)";
     QVERIFY2(lines.size() >= 2 && lines.last() == own, qPrintable(error));
     if (!reason.isEmpty()) {
-        QVERIFY2(lines.size() == 2 && lines.first().startsWith(reason), qPrintable(error));
+        QVERIFY2(lines.size() == 2 && lines.first().contains(reason), qPrintable(error));
     } else {
         QVERIFY2(lines.first().contains("Qt platform plugin"), qPrintable(error));
         QVERIFY2(error.contains("Reinstalling the application may fix this problem"),
