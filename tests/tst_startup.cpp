@@ -246,7 +246,9 @@ void tst_Startup::noWindowSystem()
     if (!reason.isEmpty()) {
         QVERIFY2(lines.size() == 2 && lines.first().contains(reason), qPrintable(error));
     } else {
-        QVERIFY2(lines.first().contains("Qt platform plugin"), qPrintable(error));
+        QVERIFY2(error.contains("Could not load the Qt platform plugin")
+                     || error.contains("Could not find the Qt platform plugin"),
+                 qPrintable(error));
         QVERIFY2(error.contains("Reinstalling the application may fix this problem"),
                  qPrintable(error));
     }
