@@ -12,8 +12,10 @@ class QWidget;
 // stop signals caught.
 void prepareProcess();
 // Just before and just after the application object is constructed: in
-// between, a window system that cannot be opened ends the program with
-// status 1; after, the toolkit's teardown is made light.
+// between, the toolkit's messages are held, and a window system that cannot
+// be opened ends the program with status 1 and only the messages that say
+// why; after, the held messages go out and the toolkit's teardown is made
+// light.
 void startingApplication();
 void applicationStarted();
 // A caught stop signal closes the window, as Escape does.

@@ -41,7 +41,6 @@ bool Program::start(const std::vector<std::string> &argv)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    int pipeEnds[2] = {-1, -1};
     // The program's end of its pipe or socket, closed here once it has it.
     int writer = -1;
     if (reader >= 0)
@@ -51,11 +50,6 @@ bool Program::start(const std::vector<std::string> &argv)
     case Output::File:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        break;
-    case Output::ClosedPipe:
-        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-            return false;
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         break;
     case Output::FullDevice:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
@@ -67,6 +61,7 @@ bool Program::start(const std::vector<std::string> &argv)
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         break;
     case Output::Pipe:
+    case Output::ClosedPipe:
     case Output::Socket:
     case Output::Terminal:
         if (!openReader(actions, writer))
@@ -135,12 +130,13 @@ bool Program::start(const std::vector<std::string> &argv)
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     // With both ends closed here the program's reader is gone from the start.
-    if (pipeEnds[0] >= 0) {
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-    }
     if (writer >= 0)
         close(writer);
+    // With this end closed too, the program's reader is gone from the start.
+    if (output == Output::ClosedPipe) {
+        close(reader);
+        reader = -1;
+    }
     // A file is followed from its start, as by tail -f: the program has
     // made it by now.
     if (started && output == Output::File)
@@ -199,9 +195,9 @@ bool Program::openReader(posix_spawn_file_actions_t &actions, int &writer)
         return true;
     }
     int ends[2];
-    const bool made = output == Output::Pipe
-        ? pipe2(ends, O_CLOEXEC) == 0
-        : socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0;
+    const bool made = output == Output::Socket
+        ? socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0
+        : pipe2(ends, O_CLOEXEC) == 0;
     if (!made)
         return false;
     reader = ends[0];

@@ -66,7 +66,8 @@ public:
     long cpuTicks() const;
 
 private:
-    // Opens this end of the pipe, socket or terminal for output, and has the
+    // Opens this end of the pipe, socket or terminal for output (a pipe for
+    // ClosedPipe too, its end closed after the start), and has the
     // program get the other as standard output; writer is the program's end
     // where this process must close it after the start.
     bool openReader(posix_spawn_file_actions_t &actions, int &writer);
