@@ -2,10 +2,11 @@
 
 #include "Wait.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,11 +37,77 @@ void Program::setEnvironment(const std::string &name, const std::string &value)
     environment.emplace_back(name, value);
 }
 
+// One step the started program's process takes on its descriptors before it
+// runs the program, as posix_spawn's file actions: opens path on fd, makes
+// fd a copy of from (or, for fd itself, keeps it open across the exec), or
+// closes fd.
+struct Program::Redirect
+{
+    enum Kind { Open, Copy, Close } kind;
+    int fd;
+    int from;
+    std::string path;
+    int flags;
+};
+
+// In the new process, between fork and exec, where only calls that are safe
+// there may run: nothing allocates. A failure goes to errorPipe as its errno.
+static void runChild(const std::vector<Program::Redirect> &redirects,
+                     const std::vector<int> &ignored, char *const args[], char *const envp[],
+                     pid_t parent, int deathSignal, int errorPipe)
+{
+    // The program ends with this process, however this one ends: a test
+    // that dies leaves nothing of what it started behind.
+    prctl(PR_SET_PDEATHSIG, deathSignal);
+    if (getppid() != parent)
+        _exit(127);
+    bool failed = false;
+    for (const Program::Redirect &step : redirects) {
+        if (failed)
+            break;
+        switch (step.kind) {
+        case Program::Redirect::Open: {
+            const int fd = open(step.path.c_str(), step.flags, 0644);
+            failed = fd < 0;
+            if (!failed && fd != step.fd) {
+                failed = dup2(fd, step.fd) < 0;
+                close(fd);
+            }
+            break;
+        }
+        case Program::Redirect::Copy:
+            failed = step.from == step.fd ? fcntl(step.fd, F_SETFD, 0) < 0
+                                          : dup2(step.from, step.fd) < 0;
+            break;
+        case Program::Redirect::Close:
+            close(step.fd);
+            break;
+        }
+    }
+    // The program starts with the default actions of SIGPIPE and the stop
+    // signals, as from an interactive shell, even where this process ignores
+    // them; those asked for are ignored.
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &action, nullptr);
+    action.sa_handler = SIG_IGN;
+    for (int sig : ignored)
+        sigaction(sig, &action, nullptr);
+    if (!failed)
+        execve(args[0], args, envp);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = write(errorPipe, &error, sizeof error);
+    _exit(127);
+}
+
 bool Program::start(const std::vector<std::string> &argv)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<Redirect> redirects{{Redirect::Open, STDIN_FILENO, -1, "/dev/null", O_RDONLY}};
+    const auto openOn = [&](int fd, const std::string &path, int flags) {
+        redirects.push_back({Redirect::Open, fd, -1, path, flags});
+    };
     // The program's end of its pipe or socket, closed here once it has it.
     int writer = -1;
     if (reader >= 0)
@@ -48,53 +115,31 @@ bool Program::start(const std::vector<std::string> &argv)
     reader = -1;
     switch (output) {
     case Output::File:
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        openOn(STDOUT_FILENO, outputPath, O_WRONLY | O_CREAT | O_TRUNC);
         break;
     case Output::FullDevice:
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+        openOn(STDOUT_FILENO, "/dev/full", O_WRONLY);
         break;
     case Output::Closed:
-        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        redirects.push_back({Redirect::Close, STDOUT_FILENO, -1, std::string(), 0});
         break;
     case Output::Null:
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        openOn(STDOUT_FILENO, "/dev/null", O_WRONLY);
         break;
     case Output::Pipe:
     case Output::ClosedPipe:
     case Output::Socket:
     case Output::Terminal:
-        if (!openReader(actions, writer))
+        if (!openReader(redirects, writer))
             return false;
         break;
     }
     if (!errorPath.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        openOn(STDERR_FILENO, errorPath, O_WRONLY | O_CREAT | O_TRUNC);
     for (int fd : passed)
-        posix_spawn_file_actions_adddup2(&actions, fd, fd);
+        redirects.push_back({Redirect::Copy, fd, fd, std::string(), 0});
     for (int fd : closed)
-        posix_spawn_file_actions_addclose(&actions, fd);
-
-    // The program starts with the default actions of SIGPIPE and the stop
-    // signals, as from an interactive shell, even where this process ignores
-    // them; those asked for are ignored, which the program inherits.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&defaults, sig);
-    std::vector<std::pair<int, struct sigaction>> restore;
-    for (int sig : ignored) {
-        sigdelset(&defaults, sig);
-        struct sigaction ignore = {}, old;
-        ignore.sa_handler = SIG_IGN;
-        sigaction(sig, &ignore, &old);
-        restore.emplace_back(sig, old);
-    }
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        redirects.push_back({Redirect::Close, fd, -1, std::string(), 0});
 
     std::vector<std::string> variables;
     for (char **variable = environ; *variable; ++variable) {
@@ -123,13 +168,25 @@ bool Program::start(const std::vector<std::string> &argv)
         envp.push_back(const_cast<char *>(variable.c_str()));
     envp.push_back(nullptr);
 
-    const bool started
-        = posix_spawn(&id, args[0], &actions, &attributes, args.data(), envp.data()) == 0;
-    for (const auto &[sig, old] : restore)
-        sigaction(sig, &old, nullptr);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    // With both ends closed here the program's reader is gone from the start.
+    // The child says through this pipe why it could not run the program;
+    // the pipe closes unread at the exec.
+    int errorPipe[2];
+    bool started = pipe2(errorPipe, O_CLOEXEC) == 0;
+    if (started) {
+        const pid_t parent = getpid();
+        id = fork();
+        if (id == 0)
+            runChild(redirects, ignored, args.data(), envp.data(), parent, deathSignal,
+                     errorPipe[1]);
+        close(errorPipe[1]);
+        int error = 0;
+        ssize_t n;
+        while ((n = read(errorPipe[0], &error, sizeof error)) < 0 && errno == EINTR) { }
+        close(errorPipe[0]);
+        started = id > 0 && n == 0;
+        if (id > 0 && !started)
+            waitpid(id, nullptr, 0);
+    }
     if (writer >= 0)
         close(writer);
     // With this end closed too, the program's reader is gone from the start.
@@ -184,14 +241,14 @@ std::string Program::readOutput()
 
 // This end is non-blocking, for readOutput(); the program's end is left as a
 // reader's would leave it, so that the program waits while it is full.
-bool Program::openReader(posix_spawn_file_actions_t &actions, int &writer)
+bool Program::openReader(std::vector<Redirect> &redirects, int &writer)
 {
     if (output == Output::Terminal) {
         reader = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (reader < 0 || grantpt(reader) != 0 || unlockpt(reader) != 0)
             return false;
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, ptsname(reader),
-                                         O_WRONLY | O_NOCTTY, 0);
+        redirects.push_back(
+            {Redirect::Open, STDOUT_FILENO, -1, ptsname(reader), O_WRONLY | O_NOCTTY});
         return true;
     }
     int ends[2];
@@ -203,7 +260,7 @@ bool Program::openReader(posix_spawn_file_actions_t &actions, int &writer)
     reader = ends[0];
     fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) | O_NONBLOCK);
     writer = ends[1];
-    posix_spawn_file_actions_adddup2(&actions, writer, STDOUT_FILENO);
+    redirects.push_back({Redirect::Copy, STDOUT_FILENO, writer, std::string(), 0});
     return true;
 }
 

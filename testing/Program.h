@@ -1,18 +1,22 @@
 #ifndef PROGRAM_H
 #define PROGRAM_H
 
-#include <spawn.h>
+#include <csignal>
 #include <sys/types.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
-// A program started by a test or the benchmark, ended by its id if it
-// outlives them.
+// A program started by a test or the benchmark: ended by its id when the
+// object goes, and by the kernel as soon as the process that started it
+// ends, however that ends (an abort, a signal, ctest's kill).
 class Program
 {
 public:
+    // One step on the program's descriptors before it runs (Program.cpp).
+    struct Redirect;
+
     // What the program gets as descriptor 1. File, Pipe, Socket and Terminal
     // can be read with readOutput() while the program runs, as a user's
     // `tail -f`, `gltriangle | reader`, a reader on a socket or a terminal
@@ -43,6 +47,10 @@ public:
     // Starts argv through this command, such as Wine's loader for a Windows
     // program; pid() is still the program's own process.
     void setLauncher(const std::vector<std::string> &command) { launcher = command; }
+    // The signal the program gets when the process that started it ends,
+    // SIGKILL unless set: a server that must end what it serves first asks
+    // for the signal that has it do so.
+    void setDeathSignal(int sig) { deathSignal = sig; }
 
     // Starts argv with standard input from /dev/null.
     bool start(const std::vector<std::string> &argv);
@@ -67,10 +75,10 @@ public:
 
 private:
     // Opens this end of the pipe, socket or terminal for output (a pipe for
-    // ClosedPipe too, its end closed after the start), and has the
-    // program get the other as standard output; writer is the program's end
-    // where this process must close it after the start.
-    bool openReader(posix_spawn_file_actions_t &actions, int &writer);
+    // ClosedPipe too, its end closed after the start), and has the program
+    // get the other as standard output; writer is the program's end where
+    // this process must close it after the start.
+    bool openReader(std::vector<Redirect> &redirects, int &writer);
 
     pid_t id = -1;
     bool exited = false;
@@ -86,6 +94,7 @@ private:
     // This end of the program's pipe, socket or terminal, or its file.
     int reader = -1;
     std::vector<std::string> launcher;
+    int deathSignal = SIGKILL;
 };
 
 // Waits until the program has used no CPU time for quietMs; false when it

@@ -44,7 +44,10 @@ std::vector<std::string> SwayDisplay::asUser(std::vector<std::string> argv) cons
         return argv;
     std::vector<std::string> command{"/usr/bin/setpriv",
                                      "--reuid=" + std::to_string(nobody->pw_uid),
-                                     "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"};
+                                     "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
+                                     // The change of user clears the kill
+                                     // that Program sets; it is set again.
+                                     "--pdeathsig=KILL"};
     command.insert(command.end(), argv.begin(), argv.end());
     return command;
 }

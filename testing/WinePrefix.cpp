@@ -46,6 +46,8 @@ bool WinePrefix::setUp(const std::string &display)
     server->setEnvironment("WINEPREFIX", dir);
     server->setEnvironment("TMPDIR", folder + "/tmp");
     server->setErrorFile("/dev/null");
+    // Should this process die, the server still ends the prefix's processes.
+    server->setDeathSignal(SIGINT);
     if (!failed && server->start({WINESERVER, "--foreground", "--persistent"})
         && run({"wineboot", "--init"}, display) && !server->hasExited())
         return true;
