@@ -421,14 +421,14 @@ void tst_Scenarios::unwritableOutput_data()
     QTest::newRow("full device") << Program::Output::FullDevice;
 }
 
-// Enough lines to fill the output buffer many times over, none of which can
-// be written, and the program goes on as before.
+// Each line is a write of its own: hundreds of them fail, and the program
+// goes on as before.
 void tst_Scenarios::unwritableOutput()
 {
     QFETCH(Program::Output, output);
 
     QVERIFY(start({}, output));
-    const int moves = 3000;
+    const int moves = 300;
     for (int i = 0; i < moves; ++i) {
         move(10 + i % 780, 10 + i * 7 % 580);
         // Without a round trip, spaced out as a real pointer's moves come.
@@ -445,7 +445,7 @@ void tst_Scenarios::stopSignals_data()
 {
     QTest::addColumn<int>("sig");
     QTest::addColumn<int>("moves");
-    // 50 lines sit wholly in the output buffer; 1,000 fill it twice over.
+    // A few lines and many, each written as it happened, before the signal.
     QTest::newRow("Ctrl+C (SIGINT)") << int(SIGINT) << 50;
     QTest::newRow("kill (SIGTERM)") << int(SIGTERM) << 50;
     QTest::newRow("terminal closed (SIGHUP)") << int(SIGHUP) << 50;
