@@ -70,7 +70,12 @@ WinePrefix::~WinePrefix()
 
 void WinePrefix::prepare(Program &program) const
 {
-    program.setLauncher({WINE_LOADER});
+    // Wine's loader sits at a fixed address, and the heap that the kernel
+    // places at random above it now and then lands on the pages that Wine
+    // must map just below 2 GiB ("failed to map the shared user data"). With
+    // the layout fixed the heap follows the loader, as it does with Wine's
+    // preloader, which Debian does not ship.
+    program.setLauncher({SETARCH, "-R", WINE_LOADER});
     program.setEnvironment("WINEPREFIX", dir);
     program.setEnvironment("TMPDIR", folder + "/tmp");
     program.setEnvironment("WINEDEBUG", "fixme-all");
@@ -85,7 +90,7 @@ bool WinePrefix::run(const std::vector<std::string> &argv, const std::string &di
 {
     Program command;
     prepare(command);
-    command.setLauncher({WINE_SETUP_LOADER});
+    command.setLauncher({SETARCH, "-R", WINE_SETUP_LOADER});
     command.setEnvironment("DISPLAY", display);
     command.setErrorFile("/dev/null");
     return command.start(argv) && waitUntil([&] { return command.hasExited(); }, 120000)
