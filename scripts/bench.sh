@@ -9,9 +9,10 @@ set -eu
 root=$(project_root)
 # The peers, a desktop's session bus with its accessibility bus, and the
 # Wayland compositor with the toolkits' Wayland plugins.
-install_missing "$(build_packages 6)" qtbase5-dev xvfb openbox libx11-dev libxtst-dev libxres-dev \
+install_missing "$(build_packages 6)" qtbase5-dev "$(x11_test_packages)" \
+    "$(wayland_test_packages 6)" qtwayland5 \
     libglfw3-dev libsdl2-dev freeglut3-dev libqt5opengl5-dev gnuplot-nox \
-    dbus-daemon dbus-bin at-spi2-core sway swaybg wayvnc grim xwayland qt6-wayland qtwayland5
+    dbus-daemon dbus-bin at-spi2-core
 bench_dir=$root/build-bench
 build 6 "$bench_dir" -DGLTRIANGLE_BENCH=ON
 # gltriangle against Qt 5 as well, the program alone with its variants.

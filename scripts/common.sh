@@ -19,6 +19,24 @@ build_packages() {
     fi
 }
 
+# The Debian packages that the tests need on X11, beside the build's: the
+# display, its window manager, the headers of the tests' X calls, and strace
+# for the calls that a program makes where no reader can see them.
+x11_test_packages() {
+    echo xvfb openbox libx11-dev libxtst-dev libxres-dev strace
+}
+
+# The Debian packages that the end-to-end tests on sway need against Qt QT
+# (6 or 5), beside those of X11.
+wayland_test_packages() {
+    echo sway swaybg wayvnc grim xwayland
+    if [ "$1" = 5 ]; then
+        echo qtwayland5
+    else
+        echo qt6-wayland
+    fi
+}
+
 # The build folder of the program against Qt QT (6 or 5).
 build_dir() {
     if [ "$1" = 5 ]; then

@@ -166,7 +166,7 @@ ls -l "$cross_build_dir/gltriangle"
 [ -n "$run_tests" ] || exit 0
 
 # The scenarios, built for this machine, start the ARM program through qemu.
-install_missing qemu-user xvfb openbox libx11-dev libxtst-dev libxres-dev
+install_missing qemu-user "$(x11_test_packages)"
 build_dir=$root/build-$suffix-tests
 build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$cross_build_dir/gltriangle" \
     -DGLTRIANGLE_E2E_LAUNCHER="qemu-$arch" -DGLTRIANGLE_E2E_SYSROOT="$cached"

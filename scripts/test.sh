@@ -38,20 +38,10 @@ case "${1:-}" in
 esac
 root=$(project_root)
 
-# The end-to-end run on a headless sway, natively and through Xwayland.
-wayland_packages() {
-    echo sway swaybg wayvnc grim xwayland
-    if [ "$qt" = 5 ]; then
-        echo qtwayland5
-    else
-        echo qt6-wayland
-    fi
-}
-
-install_missing "$(build_packages "$qt")" xvfb openbox libx11-dev libxtst-dev libxres-dev
+install_missing "$(build_packages "$qt")" "$(x11_test_packages)"
 case $mode in
 all)
-    install_missing "$(wayland_packages)"
+    install_missing "$(wayland_test_packages "$qt")"
     [ "$qt" = 6 ] && install_missing weston
     build_dir=$(build_dir "$qt")
     build "$qt" "$build_dir" -DBUILD_TESTING=ON
@@ -61,7 +51,7 @@ all)
 desktops)
     # mutter's screen cast goes through PipeWire and GStreamer; the fake
     # input client is made from the Plasma protocols.
-    install_missing "$(wayland_packages)" mutter pipewire wireplumber gstreamer1.0-pipewire \
+    install_missing "$(wayland_test_packages "$qt")" mutter pipewire wireplumber gstreamer1.0-pipewire \
         gstreamer1.0-tools gstreamer1.0-plugins-base kwin-wayland kwin-style-breeze \
         plasma-wayland-protocols libwayland-dev
     build_dir=$(build_dir "$qt")
@@ -75,7 +65,7 @@ sanitize)
     run_ctest "$build_dir" -LE desktops
     ;;
 installed)
-    install_missing "$(wayland_packages)"
+    install_missing "$(wayland_test_packages "$qt")"
     build_dir=$root/build-installed
     build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed"
     run_ctest "$build_dir" -L e2e -LE desktops

@@ -4,6 +4,7 @@
 #include "PointerLines.h"
 #include "Program.h"
 #include "Wait.h"
+#include "WriteTrace.h"
 
 #include <QtTest>
 
@@ -421,23 +422,34 @@ void tst_Scenarios::unwritableOutput_data()
     QTest::newRow("full device") << Program::Output::FullDevice;
 }
 
-// Each line is a write of its own: hundreds of them fail, and the program
-// goes on as before.
+// Each line is a write of its own, and the program goes on when they fail.
+// What no reader can get, the program's write calls show: each move's line
+// is tried before the next move.
 void tst_Scenarios::unwritableOutput()
 {
     QFETCH(Program::Output, output);
 
     QVERIFY(start({}, output));
-    const int moves = 300;
-    for (int i = 0; i < moves; ++i) {
-        move(10 + i % 780, 10 + i * 7 % 580);
-        // Without a round trip, spaced out as a real pointer's moves come.
-        if (desktop->answersInput())
-            QVERIFY2(desktop->waitForInput(program->pid(), timeoutMs),
-                     qPrintable(QString("no answer at move %1").arg(i)));
-        else
-            QTest::qWait(1);
+    WriteTrace writes;
+    QVERIFY2(writes.attach(program->pid(), timeoutMs), "strace could not attach");
+    const auto lineOf = [&](int x, int y) {
+        return std::to_string(x) + ", " + std::to_string(y) + launcher->lineEnd();
+    };
+    // Onto the window, as enter() does: where entering prints nothing, the
+    // pointer moves in until a line is tried.
+    bool entered = false;
+    for (int i = 0; i < 100 && !entered; ++i) {
+        move(5 + i, 5);
+        entered = waitUntil([&] { return writes.tried(lineOf(5 + i, 5)); }, 200);
     }
+    QVERIFY2(entered, "no line tried on entering");
+    for (int i = 0; i < 100; ++i) {
+        const int x = 10 + i % 780, y = 10 + i * 7 % 580;
+        move(x, y);
+        QVERIFY2(waitUntil([&] { return writes.tried(lineOf(x, y)); }, timeoutMs),
+                 qPrintable(QString("move %1: its line not tried").arg(i)));
+    }
+    writes.detach();
     QVERIFY(quit("escape"));
 }
 
