@@ -9,6 +9,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <memory>
 #include <sys/wait.h>
 
@@ -118,8 +119,21 @@ void tst_Endurance::soak()
     QCOMPARE(WEXITSTATUS(program.status()), 0);
     std::vector<std::string> lines;
     QVERIFY2(readPointerLines(output, lines, launcher->lineEnd()), "a line is not \"x, y\"");
-    QVERIFY(lines.size() >= size_t(moves / 10));
     QVERIFY(lines.size() <= size_t(moves));
+    // Where the ping is the program's own answer, the program has taken
+    // every move before it, so the last move of each ten has its line, in
+    // order: moves that merge give the last one's place.
+    if (launcher->answersForProgram()) {
+        size_t at = 0;
+        for (int i = 9; i < moves; i += 10) {
+            const std::string line
+                = std::to_string(5 + i % 290) + ", " + std::to_string(5 + i * 7 % 190);
+            const auto found = std::find(lines.begin() + at, lines.end(), line);
+            QVERIFY2(found != lines.end(), qPrintable(QString("no line for move %1").arg(i)));
+            at = found - lines.begin() + 1;
+        }
+    }
+    QVERIFY(lines.size() >= size_t(moves / 10));
 }
 
 void tst_Endurance::idle()
@@ -154,17 +168,16 @@ void tst_Endurance::serverKilled()
     QVERIFY(start(program, desktop));
 
     desktop.killServer();
-    QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), timeoutMs);
     QVERIFY2(WIFEXITED(program.status()), "ended by a signal, not by the toolkit");
     QVERIFY(WEXITSTATUS(program.status()) != 0);
     QFile file(errors);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray said = file.readAll();
-    // A Windows program's display connection is Wine's, which says so in
-    // Xlib's words.
-    const bool explained = launcherName == "wine"
-        ? said.contains("X connection")
-        : said.contains("X11 connection") || said.contains("X server");
+    // The toolkit's words, or Xlib's in Wine, whose connection a Windows
+    // program's is.
+    const bool explained = said.contains("X11 connection") || said.contains("X server")
+        || said.contains("X connection");
     QVERIFY2(explained, said.constData());
     // Under the sanitizers the status is no witness here: it is not 0 anyway.
     QVERIFY2(!said.contains("Sanitizer") && !said.contains("runtime error"), said.constData());

@@ -10,6 +10,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <sys/wait.h>
@@ -247,9 +248,23 @@ void tst_Scenarios::startsAt800x600()
     QVERIFY(start());
     QCOMPARE(window.width, 800 * scale());
     QCOMPARE(window.height, 600 * scale());
-    // A manager has put its frame, with the title bar, above the window.
-    if (desktop->framesWindows())
-        QVERIFY(window.y > 0);
+    // A manager has put its frame, with the title bar, above the window: the
+    // row just above it is the frame's, not what the screen shows where no
+    // window is, as in its far corner.
+    if (desktop->framesWindows()) {
+        QVERIFY(window.y >= 5);
+        const Rect screen = desktop->screen();
+        const std::vector<uint32_t> empty
+            = desktop->capture({screen.width - 1, screen.height - 1, 1, 1});
+        const std::vector<uint32_t> above
+            = desktop->capture({window.x, window.y - 5, window.width, 1});
+        QVERIFY(empty.size() == 1 && above.size() == size_t(window.width));
+        const long bare = std::count(above.begin(), above.end(), empty[0]);
+        QVERIFY2(bare < window.width / 2,
+                 qPrintable(QString("%1 of %2 pixels above the window are the screen's own")
+                                .arg(bare)
+                                .arg(window.width)));
+    }
     // Every pixel: no background shows through the black.
     const std::string mismatch = windowMismatch(*desktop, window);
     QVERIFY2(mismatch.empty(), mismatch.c_str());
@@ -407,9 +422,11 @@ void tst_Scenarios::toolkitOptions()
     QFETCH(QStringList, arguments);
     QFETCH(QString, title);
 
+    if (!title.isEmpty() && !desktop->readsTitles())
+        QSKIP("this desktop shows no way to read a window's title");
     QVERIFY(start(arguments));
     QCOMPARE(window.width, 800 * scale());
-    if (!title.isEmpty() && desktop->readsTitles())
+    if (!title.isEmpty())
         QCOMPARE(QString::fromStdString(desktop->title(program->pid())), title);
     QVERIFY(quit("escape"));
 }

@@ -53,6 +53,11 @@ void tst_WeakOpenGL::initTestCase()
     desktop = makeDesktop(qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString());
     QVERIFY2(desktop && desktop->isRunning(), "no desktop");
     if (windows) {
+        // The program ships with it, and falls back to it where the
+        // system's OpenGL is too weak.
+        const QFileInfo program(qEnvironmentVariable("GLTRIANGLE"));
+        QVERIFY2(QFileInfo(program.dir(), "opengl32sw.dll").exists(),
+                 "no opengl32sw.dll beside the program");
         wine = std::make_unique<WinePrefix>(desktop->xDisplay());
         QVERIFY2(!wine->path().empty(), "no Wine prefix");
     }
@@ -133,8 +138,7 @@ void tst_WeakOpenGL::weakOpenGL_data()
             + needed;
     };
 
-    const QString program = qEnvironmentVariable("GLTRIANGLE");
-    if (!program.endsWith(".exe")) {
+    if (!windows) {
         for (const QByteArray integration : {"xcb_egl", "xcb_glx"}) {
             // Mesa's EGL makes no context at all below 2.0; GLX makes one of
             // the version asked for.
@@ -148,17 +152,14 @@ void tst_WeakOpenGL::weakOpenGL_data()
         }
         return;
     }
-    const bool software = QFileInfo(QFileInfo(program).dir(), "opengl32sw.dll").exists();
     for (const Cut &cut : cuts) {
         // Wine's Direct3D, which the process loads, runs on the host's
         // OpenGL and calls a null function of it on 1.1 without framebuffer
-        // objects; on Windows Direct3D does not depend on OpenGL. Without the
-        // software OpenGL the program ends before that.
-        if (software && !cut.framebuffers && *cut.version)
+        // objects; on Windows Direct3D does not depend on OpenGL.
+        if (!cut.framebuffers && *cut.version)
             continue;
         QTest::addRow("%s", qPrintable(name(cut)))
-            << QByteArray() << QByteArray(cut.version) << cut.framebuffers << false
-            << (software ? QString() : missing(cut));
+            << QByteArray() << QByteArray(cut.version) << cut.framebuffers << false << QString();
     }
     QTest::newRow("the software OpenGL cut down too")
         << QByteArray() << QByteArray("1.1") << false << true << missing(cuts[2]);
