@@ -3,7 +3,16 @@
 #include "Wait.h"
 
 #include <csignal>
+#include <fstream>
 #include <regex>
+#include <unistd.h>
+
+bool WriteTrace::mayAttach()
+{
+    std::ifstream scope("/proc/sys/kernel/yama/ptrace_scope");
+    int level = 0;
+    return geteuid() == 0 || !(scope >> level) || level == 0;
+}
 
 bool WriteTrace::attach(pid_t pid, int timeoutMs)
 {

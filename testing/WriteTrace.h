@@ -18,6 +18,9 @@ public:
     WriteTrace(const WriteTrace &) = delete;
     WriteTrace &operator=(const WriteTrace &) = delete;
 
+    // Whether this process may trace one it did not start: as root, or
+    // where Yama's ptrace_scope allows it.
+    static bool mayAttach();
     // Traces every thread of pid from now on; false if that fails.
     bool attach(pid_t pid, int timeoutMs);
     // Lets the program go on untraced. A traced Wine program does not end.

@@ -446,6 +446,8 @@ void tst_Scenarios::unwritableOutput()
 {
     QFETCH(Program::Output, output);
 
+    if (!WriteTrace::mayAttach())
+        QSKIP("strace may not attach here: kernel.yama.ptrace_scope is above 0");
     QVERIFY(start({}, output));
     WriteTrace writes;
     QVERIFY2(writes.attach(program->pid(), timeoutMs), "strace could not attach");
