@@ -3,26 +3,18 @@
 #include "Desktop.h"
 #include "Wait.h"
 
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 
 DesktopBus::DesktopBus(const Desktop &desktop)
 {
-    int ready[2];
-    if (pipe2(ready, O_CLOEXEC) != 0)
-        return;
-    daemon.passDescriptor(ready[1]);
     daemon.unsetEnvironment("DBUS_SESSION_BUS_ADDRESS");
     daemon.setErrorFile("/dev/null");
-    daemon.start(desktop.client(daemon,
-                                {"/usr/bin/dbus-daemon", "--session", "--nofork",
-                                 "--print-address=" + std::to_string(ready[1])}));
-    close(ready[1]);
-    busAddress = readLine(ready[0], 20000);
-    close(ready[0]);
+    busAddress = daemon.startAnnouncing(
+        desktop.client(daemon,
+                       {"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address={fd}"}),
+        20000);
     if (busAddress.empty())
         return;
 

@@ -36,11 +36,11 @@ bool PipeWireCapture::start(const std::string &runtimeDir, unsigned node, int wi
         close(frames[0]);
         return false;
     }
-    reader = std::thread([this, fd = frames[0]] { read(fd); });
+    reader = std::thread([this, fd = frames[0]] { readFrames(fd); });
     return true;
 }
 
-void PipeWireCapture::read(int fd)
+void PipeWireCapture::readFrames(int fd)
 {
     std::vector<unsigned char> bytes(frameBytes);
     size_t filled = 0;

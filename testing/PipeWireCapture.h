@@ -30,7 +30,7 @@ public:
     std::vector<uint32_t> frame() const;
 
 private:
-    void read(int fd);
+    void readFrames(int fd);
 
     Program pipeline;
     std::thread reader;

@@ -312,7 +312,9 @@ bool waitUntilQuiet(const Program &program, int quietMs, int timeoutMs)
         timeoutMs);
 }
 
-std::string readLine(int fd, int timeoutMs)
+// A line read from fd without its newline; empty when none comes within
+// timeoutMs of the previous byte.
+static std::string readLine(int fd, int timeoutMs)
 {
     std::string line;
     pollfd wait = {fd, POLLIN, 0};
@@ -322,18 +324,20 @@ std::string readLine(int fd, int timeoutMs)
     return line;
 }
 
-bool readExactly(int fd, void *data, size_t size, int timeoutMs)
+std::string Program::startAnnouncing(std::vector<std::string> argv, int timeoutMs)
 {
-    auto *bytes = static_cast<char *>(data);
-    while (size > 0) {
-        pollfd wait = {fd, POLLIN, 0};
-        if (poll(&wait, 1, timeoutMs) != 1)
-            return false;
-        const ssize_t n = read(fd, bytes, size);
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= size_t(n);
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0)
+        return std::string();
+    for (std::string &argument : argv) {
+        const size_t at = argument.find("{fd}");
+        if (at != std::string::npos)
+            argument.replace(at, 4, std::to_string(ready[1]));
     }
-    return true;
+    passDescriptor(ready[1]);
+    const bool started = start(argv);
+    close(ready[1]);
+    const std::string line = started ? readLine(ready[0], timeoutMs) : std::string();
+    close(ready[0]);
+    return line;
 }

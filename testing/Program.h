@@ -52,6 +52,11 @@ public:
     // for the signal that has it do so.
     void setDeathSignal(int sig) { deathSignal = sig; }
 
+    // Starts a server that says on a descriptor what it serves once it is
+    // ready (Xvfb's display number, dbus-daemon's address): "{fd}" in an
+    // argument stands for that descriptor's number. Returns the first line
+    // it writes there, empty when none comes within timeoutMs.
+    std::string startAnnouncing(std::vector<std::string> argv, int timeoutMs);
     // Starts argv with standard input from /dev/null.
     bool start(const std::vector<std::string> &argv);
     pid_t pid() const { return id; }
@@ -100,13 +105,5 @@ private:
 // Waits until the program has used no CPU time for quietMs; false when it
 // has not gone quiet within timeoutMs.
 bool waitUntilQuiet(const Program &program, int quietMs, int timeoutMs);
-
-// A line read from fd, such as the one a server writes to a descriptor passed
-// to it once it is ready, without its newline; empty when none comes within
-// timeoutMs of the previous byte.
-std::string readLine(int fd, int timeoutMs);
-// Reads size bytes from fd, each part within timeoutMs; false when fd ends
-// or goes quiet first.
-bool readExactly(int fd, void *data, size_t size, int timeoutMs);
 
 #endif

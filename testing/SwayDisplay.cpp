@@ -1,5 +1,6 @@
 #include "SwayDisplay.h"
 
+#include "ReadExactly.h"
 #include "Wait.h"
 
 #include <QJsonArray>

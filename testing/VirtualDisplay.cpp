@@ -3,22 +3,14 @@
 #include "Wait.h"
 #include "XDriver.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 VirtualDisplay::VirtualDisplay(Manager wm, const std::string &screen)
 {
-    int ready[2];
-    if (pipe2(ready, O_CLOEXEC) != 0)
-        return;
     // -displayfd picks a free display number and writes it once it serves.
-    server.passDescriptor(ready[1]);
     server.setErrorFile("/dev/null");
-    server.start({"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp",
-                  "-screen", "0", screen});
-    close(ready[1]);
-    const std::string number = readLine(ready[0], 20000);
-    close(ready[0]);
+    const std::string number = server.startAnnouncing(
+        {"/usr/bin/Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0", screen},
+        20000);
     if (number.empty())
         return;
     display = ':' + number;

@@ -1,6 +1,6 @@
 #include "VncInput.h"
 
-#include "Program.h"
+#include "ReadExactly.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

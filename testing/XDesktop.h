@@ -56,8 +56,6 @@ public:
 
     bool framesWindows() const override { return options.windowManager; }
 
-    // The display's own driver, for what only X has.
-    XDriver &driver() { return *x; }
     // Ends the X server under everything that runs on it; our own
     // connection goes first, and nothing else may be asked of it then.
     void killServer();

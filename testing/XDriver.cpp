@@ -147,12 +147,6 @@ static uint32_t rgb(XImage *image, int x, int y)
                     | channel(value, image->blue_mask));
 }
 
-unsigned long XDriver::pixel(int x, int y) const
-{
-    const std::vector<uint32_t> one = capture({x, y, 1, 1});
-    return one.empty() ? 0 : one[0];
-}
-
 std::vector<uint32_t> XDriver::capture(const Rect &rect) const
 {
     std::vector<uint32_t> pixels;
@@ -263,12 +257,6 @@ void XDriver::requestPosition(Window window, int x, int y)
 void XDriver::requestClose(Window window)
 {
     sendMessage(root, window, "_NET_CLOSE_WINDOW", {CurrentTime, 2, 0, 0, 0});
-}
-
-void XDriver::focusFollowsPointer()
-{
-    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
-    XFlush(display);
 }
 
 void XDriver::movePointer(int x, int y)

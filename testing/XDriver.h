@@ -32,8 +32,6 @@ public:
     Window windowAt(int x, int y) const;
     // The window's inside, in root coordinates.
     Rect geometry(Window window) const;
-    // The screen's pixel as 0xRRGGBB.
-    unsigned long pixel(int x, int y) const;
     // The screen's pixels in rect, row by row, as 0xRRGGBB; empty when the
     // rect is not on the screen.
     std::vector<uint32_t> capture(const Rect &rect) const;
@@ -58,9 +56,6 @@ public:
     // Asks the window manager to close the window, as its close button does.
     void requestClose(Window window);
 
-    // Keys go to the window under the pointer, whatever a program that has
-    // gone set the focus to.
-    void focusFollowsPointer();
     void movePointer(int x, int y);
     void pressButton(unsigned button);
     void releaseButton(unsigned button);
