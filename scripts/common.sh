@@ -9,6 +9,14 @@ project_root() (
     cd "$(dirname "$0")/.." && pwd
 )
 
+# Ends a script given an option or argument it does not take: its usage on
+# standard error and status 2, as other command-line tools do:
+# usage_error USAGE
+usage_error() {
+    echo "usage: $1" >&2
+    exit 2
+}
+
 # The Debian packages that building gltriangle against Qt QT (6 or 5) needs.
 build_packages() {
     echo cmake g++ make libgl-dev libglu1-mesa-dev libgl1-mesa-dri libfontconfig-dev

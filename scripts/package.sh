@@ -6,7 +6,11 @@ set -eu
 . "$(dirname "$0")/common.sh"
 
 qt=6
-[ "${1:-}" = --qt5 ] && qt=5
+case "$*" in
+'') ;;
+--qt5) qt=5 ;;
+*) usage_error "scripts/package.sh [--qt5]" ;;
+esac
 install_missing "$(build_packages "$qt")" dpkg-dev file
 build_dir=$(project_root)/build-deb
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

@@ -7,7 +7,11 @@ set -eu
 . "$(dirname "$0")/common.sh"
 
 qt=6
-[ "${1:-}" = --qt5 ] && qt=5
+case "$*" in
+'') ;;
+--qt5) qt=5 ;;
+*) usage_error "scripts/run.sh [--qt5]" ;;
+esac
 root=$(project_root)
 build_dir=$(build_dir "$qt")
 program=$build_dir/gltriangle

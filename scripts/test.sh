@@ -16,26 +16,40 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
+usage="scripts/test.sh [--qt5] | --sanitize | --installed BIN | --windows [EXE] |
+       --windows-i686 [EXE] | --desktops [--qt5]"
 qt=6
 mode=all
+arguments=1
 case "${1:-}" in
+'') ;;
 --qt5) qt=5 ;;
 --desktops)
     mode=desktops
-    [ "${2:-}" = --qt5 ] && qt=5
+    arguments=2
+    case "${2:-}" in
+    '') ;;
+    --qt5) qt=5 ;;
+    *) usage_error "$usage" ;;
+    esac
     ;;
 --sanitize) mode=sanitize ;;
 --installed)
     mode=installed
+    arguments=2
+    [ -n "${2:-}" ] || usage_error "$usage"
     installed=$2
     ;;
 --windows | --windows-i686)
     mode=windows
+    arguments=2
     windows_arch=x86_64
     [ "$1" = --windows ] || windows_arch=i686
     installed=${2:-}
     ;;
+*) usage_error "$usage" ;;
 esac
+[ $# -le $arguments ] || usage_error "$usage"
 root=$(project_root)
 
 install_missing "$(build_packages "$qt")" "$(x11_test_packages)"
