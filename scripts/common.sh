@@ -17,6 +17,18 @@ usage_error() {
     exit 2
 }
 
+# The toolkit that a script's one option chooses, for a script that takes
+# nothing else: 6, or 5 for --qt5: qt=$(qt_option USAGE "$@")
+qt_option() {
+    usage=$1
+    shift
+    case "$*" in
+    '') echo 6 ;;
+    --qt5) echo 5 ;;
+    *) usage_error "$usage" ;;
+    esac
+}
+
 # The Debian packages that building gltriangle against Qt QT (6 or 5) needs.
 build_packages() {
     echo cmake g++ make libgl-dev libglu1-mesa-dev libgl1-mesa-dri libfontconfig-dev

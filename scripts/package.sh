@@ -5,12 +5,7 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
-qt=6
-case "$*" in
-'') ;;
---qt5) qt=5 ;;
-*) usage_error "scripts/package.sh [--qt5]" ;;
-esac
+qt=$(qt_option "scripts/package.sh [--qt5]" "$@")
 install_missing "$(build_packages "$qt")" dpkg-dev file
 build_dir=$(project_root)/build-deb
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

@@ -6,12 +6,7 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
-qt=6
-case "$*" in
-'') ;;
---qt5) qt=5 ;;
-*) usage_error "scripts/run.sh [--qt5]" ;;
-esac
+qt=$(qt_option "scripts/run.sh [--qt5]" "$@")
 root=$(project_root)
 build_dir=$(build_dir "$qt")
 program=$build_dir/gltriangle
