@@ -1,7 +1,9 @@
 #include "WriteTrace.h"
 
+#include "PointerLines.h"
 #include "Wait.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <regex>
@@ -53,21 +55,22 @@ void WriteTrace::read()
         std::smatch match;
         if (!std::regex_search(line, match, call))
             continue;
-        std::string &to = bytes[std::stoi(match[1])];
+        std::string &to = streams[std::stoi(match[1])].bytes;
         const std::string hex = match[2];
         for (size_t i = 0; i + 4 <= hex.size(); i += 4)
             to += char(std::stoi(hex.substr(i + 2, 2), nullptr, 16));
     }
 }
 
-bool WriteTrace::tried(const std::string &line)
+size_t WriteTrace::pointerLinesTried(const std::string &lineEnd)
 {
     read();
-    for (const auto &[fd, all] : bytes) {
-        for (size_t at = all.find(line); at != std::string::npos; at = all.find(line, at + 1)) {
-            if (at == 0 || all[at - 1] == '\n')
-                return true;
-        }
+    size_t most = 0;
+    for (auto &[fd, stream] : streams) {
+        for (size_t end; (end = stream.bytes.find(lineEnd, stream.counted)) != std::string::npos;
+             stream.counted = end + lineEnd.size())
+            stream.lines += isPointerLine(stream.bytes.substr(stream.counted, end - stream.counted));
+        most = std::max(most, stream.lines);
     }
-    return false;
+    return most;
 }

@@ -25,16 +25,25 @@ public:
     bool attach(pid_t pid, int timeoutMs);
     // Lets the program go on untraced. A traced Wine program does not end.
     void detach();
-    // Whether the bytes tried on some descriptor so far, in their order and
-    // over as many calls as it took, hold line at the start of a line.
-    bool tried(const std::string &line);
+    // How many pointer lines ("x, y" and lineEnd) the bytes tried on one
+    // descriptor so far hold, in their order and over as many calls as it
+    // took: the most of any descriptor.
+    size_t pointerLinesTried(const std::string &lineEnd);
 
 private:
     void read();
 
+    // What was tried on one descriptor, and how far its lines are counted.
+    struct Stream
+    {
+        std::string bytes;
+        size_t counted = 0;
+        size_t lines = 0;
+    };
+
     Program strace;
     std::string unparsed;
-    std::map<int, std::string> bytes; // by descriptor
+    std::map<int, Stream> streams; // by descriptor
 };
 
 #endif

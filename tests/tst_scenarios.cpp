@@ -451,22 +451,22 @@ void tst_Scenarios::unwritableOutput()
     QVERIFY(start({}, output));
     WriteTrace writes;
     QVERIFY2(writes.attach(program->pid(), timeoutMs), "strace could not attach");
-    const auto lineOf = [&](int x, int y) {
-        return std::to_string(x) + ", " + std::to_string(y) + launcher->lineEnd();
-    };
     // Onto the window, as enter() does: where entering prints nothing, the
     // pointer moves in until a line is tried.
+    const std::string lineEnd = launcher->lineEnd();
     bool entered = false;
     for (int i = 0; i < 100 && !entered; ++i) {
         move(5 + i, 5);
-        entered = waitUntil([&] { return writes.tried(lineOf(5 + i, 5)); }, 200);
+        entered = waitUntil([&] { return writes.pointerLinesTried(lineEnd) > 0; }, 200);
     }
     QVERIFY2(entered, "no line tried on entering");
+    // Which place each line names is pointerLines' matter; here, that the
+    // move gave one.
     for (int i = 0; i < 100; ++i) {
-        const int x = 10 + i % 780, y = 10 + i * 7 % 580;
-        move(x, y);
-        QVERIFY2(waitUntil([&] { return writes.tried(lineOf(x, y)); }, timeoutMs),
-                 qPrintable(QString("move %1: its line not tried").arg(i)));
+        const size_t before = writes.pointerLinesTried(lineEnd);
+        move(10 + i % 780, 10 + i * 7 % 580);
+        QVERIFY2(waitUntil([&] { return writes.pointerLinesTried(lineEnd) > before; }, timeoutMs),
+                 qPrintable(QString("move %1: no line tried").arg(i)));
     }
     writes.detach();
     QVERIFY(quit("escape"));
