@@ -17,9 +17,10 @@ QString missingOpenGL();
 // what is missing and returns false.
 bool openGLSuffices();
 
-// Where the system's OpenGL cannot carry the widget and a software OpenGL
-// comes with the program (Windows: opengl32sw.dll beside it), has the toolkit
-// take that one. Runs before the application object.
+// Chooses, before the application object, the OpenGL the toolkit takes: on
+// X11 its EGL integration unless the environment says otherwise; where the
+// system's OpenGL cannot carry the widget and a software OpenGL comes with
+// the program (Windows: opengl32sw.dll beside it), that one.
 void chooseOpenGL();
 
 // Tells the user, on standard error and, on Windows, where a program started

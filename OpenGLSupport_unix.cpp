@@ -1,16 +1,17 @@
 #include "OpenGLSupport.h"
 
-#include <QCoreApplication>
-
-#include <cstdio>
+#include "process.h"
 
 void chooseOpenGL()
 {
-    // The system's OpenGL is the only one there is.
+    // The system's OpenGL is the only one there is. On X11 the toolkit's EGL
+    // integration brings the first frame up sooner than its GLX one; a
+    // choice in the environment still wins.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
 }
 
 void reportMissingOpenGL(const QString &missing)
 {
-    fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-            qPrintable(missing));
+    printProgramLine(missing);
 }

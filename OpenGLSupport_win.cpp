@@ -1,8 +1,9 @@
 #include "OpenGLSupport.h"
 
+#include "process.h"
+
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -77,9 +78,8 @@ void chooseOpenGL()
 
 void reportMissingOpenGL(const QString &missing)
 {
+    printProgramLine(missing);
     const QString name = QCoreApplication::applicationName();
-    fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(missing));
-    fflush(stderr);
     // A sentence for the box, which carries the program's name as its title.
     QString text = missing;
     text[0] = text[0].toUpper();

@@ -7,14 +7,6 @@
 
 #include <memory>
 
-// On X11 the toolkit's EGL integration brings the first frame up sooner than
-// its GLX one; a choice in the environment still wins.
-static void preferEglOnX11()
-{
-    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
-}
-
 // Qt 6.4's wayland platform makes the first frame without room for the title
 // bar it draws itself, then takes the title bar off the size the compositor
 // confirms: mutter's answer to 800x600 leaves an inside of 794x567. Asked
@@ -40,7 +32,6 @@ static void keepStartSize(GLWidget &window)
 int main(int argc, char *argv[])
 {
     prepareProcess();
-    preferEglOnX11();
     chooseOpenGL();
     int status;
     {

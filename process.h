@@ -1,6 +1,7 @@
 #ifndef PROCESS_H
 #define PROCESS_H
 
+class QString;
 class QWidget;
 
 // The care of the process that the toolkit leaves to the program, around the
@@ -23,5 +24,9 @@ void closeOnStopSignal(QWidget &window);
 // Last of all: after a stop signal, the program ends as that signal ends a
 // process.
 void endAsStopped();
+
+// Writes the program's own line on standard error: the application's name,
+// then message (process.cpp).
+void printProgramLine(const QString &message);
 
 #endif

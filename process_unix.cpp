@@ -177,9 +177,9 @@ static void onStartMessage(QtMsgType type, const QMessageLogContext &context,
         for (const HeldMessage &held : heldMessages)
             showMessage(held);
     }
-    std::fputs("gltriangle: no display could be opened; choose one with DISPLAY (X11), "
-               "WAYLAND_DISPLAY (Wayland) or QT_QPA_PLATFORM (the toolkit's platform)\n",
-               stderr);
+    printProgramLine(QStringLiteral("no display could be opened; choose one with DISPLAY (X11), "
+                                    "WAYLAND_DISPLAY (Wayland) or QT_QPA_PLATFORM (the toolkit's "
+                                    "platform)"));
     _exit(1);
 }
 
