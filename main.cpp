@@ -35,9 +35,10 @@ int main(int argc, char *argv[])
     chooseOpenGL();
     int status;
     {
-        startingApplication();
+        holdStartMessages();
         QApplication app(argc, argv);
-        applicationStarted();
+        releaseStartMessages();
+        lightenTeardown();
         if (!openGLSuffices())
             return 1;
         GLWidget window;

@@ -12,13 +12,14 @@ class QWidget;
 // the pointer lines as best effort, freed window buffers given back, and the
 // stop signals caught.
 void prepareProcess();
-// Just before and just after the application object is constructed: in
-// between, the toolkit's messages are held, and a window system that cannot
-// be opened ends the program with status 1 and only the messages that say
-// why; after, the held messages go out and the toolkit's teardown is made
-// light.
-void startingApplication();
-void applicationStarted();
+// Around the application object's construction: its messages are held, and
+// a window system that cannot be opened ends the program with status 1 and
+// only the messages that say why; once it stands, the held ones go out.
+void holdStartMessages();
+void releaseStartMessages();
+// Once the application object stands: its teardown does not load the
+// system's whole font configuration only to destroy it.
+void lightenTeardown();
 // A caught stop signal closes the window, as Escape does.
 void closeOnStopSignal(QWidget &window);
 // Last of all: after a stop signal, the program ends as that signal ends a

@@ -193,17 +193,21 @@ void prepareProcess()
     catchStopSignals();
 }
 
-void startingApplication()
+void holdStartMessages()
 {
     toolkitMessageHandler = qInstallMessageHandler(onStartMessage);
 }
 
-void applicationStarted()
+void releaseStartMessages()
 {
     qInstallMessageHandler(toolkitMessageHandler);
     for (const HeldMessage &held : heldMessages)
         showMessage(held);
     heldMessages.clear();
+}
+
+void lightenTeardown()
+{
     qAddPostRoutine(releaseFontConfiguration);
 }
 

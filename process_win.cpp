@@ -5,9 +5,11 @@
 
 void prepareProcess() { }
 
-void startingApplication() { }
+void holdStartMessages() { }
 
-void applicationStarted() { }
+void releaseStartMessages() { }
+
+void lightenTeardown() { }
 
 void closeOnStopSignal(QWidget &) { }
 
