@@ -5,28 +5,25 @@
 #include <QApplication>
 #include <QWindow>
 
-#include <memory>
-
 // Qt 6.4's wayland platform makes the first frame without room for the title
 // bar it draws itself, then takes the title bar off the size the compositor
 // confirms: mutter's answer to 800x600 leaves an inside of 794x567. Asked
-// once more by the second frame, the size holds. Elsewhere the window keeps
-// the size asked for, so nothing changes.
+// once more by the second frame, the size holds; later frames are the
+// user's. Elsewhere the window keeps the size asked for, so nothing changes.
 static void keepStartSize(GLWidget &window)
 {
     const QSize asked = window.size();
-    auto frames = std::make_shared<int>(0);
-    auto watch = std::make_shared<QMetaObject::Connection>();
-    *watch = QObject::connect(
-        &window, &QOpenGLWidget::frameSwapped, &window, [&window, asked, frames, watch] {
-            const QMargins margins = window.windowHandle()->frameMargins();
-            const QSize shrunk
-                = asked - QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-            if (!margins.isNull() && window.size() == shrunk)
-                window.resize(asked);
-            if (++*frames == 2)
-                QObject::disconnect(*watch);
-        });
+    QObject::connect(&window, &QOpenGLWidget::frameSwapped, &window,
+                     [&window, asked, frames = 0]() mutable {
+                         if (++frames > 2)
+                             return;
+                         const QMargins margins = window.windowHandle()->frameMargins();
+                         const QSize shrunk = asked
+                             - QSize(margins.left() + margins.right(),
+                                     margins.top() + margins.bottom());
+                         if (!margins.isNull() && window.size() == shrunk)
+                             window.resize(asked);
+                     });
 }
 
 int main(int argc, char *argv[])
