@@ -2,7 +2,6 @@
 
 #include <QDBusConnectionInterface>
 
-
 SessionBus::SessionBus(const std::string &dir)
 {
     daemon.setErrorFile(dir + "/dbus.log");

@@ -3,7 +3,6 @@
 #include "Wait.h"
 #include "XDriver.h"
 
-
 VirtualDisplay::VirtualDisplay(Manager wm, const std::string &screen)
 {
     // -displayfd picks a free display number and writes it once it serves.

@@ -71,11 +71,13 @@ void tst_Endurance::soak()
     program.setOutput(Program::Output::File, output);
     QVERIFY(start(program, desktop));
 
+    // The i-th move's place, inside the smallest of the sizes.
+    const auto place = [](int i) { return QPoint(5 + i % 290, 5 + i * 7 % 190); };
     const int moves = 100000, resizes = 1000;
     const QSize sizes[] = {{300, 200}, {1000, 800}, {640, 480}, {800, 600}};
     long afterFirstThousand = 0;
     for (int i = 0; i < moves; ++i) {
-        desktop.movePointer(window.x + 5 + i % 290, window.y + 5 + i * 7 % 190);
+        desktop.movePointer(window.x + place(i).x(), window.y + place(i).y());
         // A ping now and then keeps the program's queue short; the moves in
         // between may merge, as a fast pointer's do.
         if (i % 10 == 9)
@@ -127,7 +129,7 @@ void tst_Endurance::soak()
         size_t at = 0;
         for (int i = 9; i < moves; i += 10) {
             const std::string line
-                = std::to_string(5 + i % 290) + ", " + std::to_string(5 + i * 7 % 190);
+                = std::to_string(place(i).x()) + ", " + std::to_string(place(i).y());
             const auto found = std::find(lines.begin() + at, lines.end(), line);
             QVERIFY2(found != lines.end(), qPrintable(QString("no line for move %1").arg(i)));
             at = found - lines.begin() + 1;

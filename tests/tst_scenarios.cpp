@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <sys/wait.h>
 
@@ -57,6 +58,7 @@ private:
     void move(int x, int y);
     bool moveAndWait(int x, int y);
     bool enter(std::vector<std::string> &printed);
+    bool moveInUntil(const std::function<bool()> &printed);
     bool quit(const QByteArray &how);
     bool resizeAndCheck(const QSize &size, std::string &mismatch);
     std::vector<std::string> lines();
@@ -81,6 +83,12 @@ private:
 Q_DECLARE_METATYPE(Program::Output)
 
 static const int timeoutMs = 20000;
+
+// The place of a case's i-th move, spread over the window.
+static QPoint spread(int i)
+{
+    return QPoint(10 + i % 780, 10 + i * 7 % 580);
+}
 
 void tst_Scenarios::initTestCase()
 {
@@ -193,15 +201,23 @@ bool tst_Scenarios::enter(std::vector<std::string> &printed)
         printed.push_back("3, 3");
         return moveAndWait(3, 3);
     }
-    for (int i = 0; i < 100 && lines().empty(); ++i) {
-        move(5 + i, 5);
-        waitUntil([&] { return !lines().empty(); }, 200);
-    }
+    moveInUntil([&] { return !lines().empty(); });
     move(3, 3);
     if (!waitUntil([&] { return !lines().empty() && lines().back() == "3, 3"; }, timeoutMs))
         return false;
     enteringLines = lines().size();
     return true;
+}
+
+// Where entering prints nothing: moves the pointer in, a pixel at a time,
+// until printed() holds; false if it never does.
+bool tst_Scenarios::moveInUntil(const std::function<bool()> &printed)
+{
+    for (int i = 0; i < 100 && !printed(); ++i) {
+        move(5 + i, 5);
+        waitUntil(printed, 200);
+    }
+    return printed();
 }
 
 // Escape, Shift+Escape or the manager's close, then the exit status that
@@ -248,8 +264,8 @@ void tst_Scenarios::startsAt800x600()
     QVERIFY(start());
     QCOMPARE(window.width, 800 * scale());
     QCOMPARE(window.height, 600 * scale());
-    // A manager has put its frame, with the title bar, above the window: the
-    // row just above it is the frame's, not what the screen shows where no
+    // A manager has put its frame, with the title bar, above the window: a
+    // row 5 px above it is the frame's, not what the screen shows where no
     // window is, as in its far corner.
     if (desktop->framesWindows()) {
         QVERIFY(window.y >= 5);
@@ -403,7 +419,7 @@ void tst_Scenarios::quits()
     QVERIFY(enter(entered));
     const int moves = 200;
     for (int i = 0; i < moves; ++i)
-        QVERIFY(moveAndWait(10 + i % 780, 10 + i * 7 % 580));
+        QVERIFY(moveAndWait(spread(i).x(), spread(i).y()));
     QVERIFY(quit(how));
     QCOMPARE(int(linesAfterEntering().size()), int(entered.size()) + moves);
 }
@@ -454,17 +470,13 @@ void tst_Scenarios::unwritableOutput()
     // Onto the window, as enter() does: where entering prints nothing, the
     // pointer moves in until a line is tried.
     const std::string lineEnd = launcher->lineEnd();
-    bool entered = false;
-    for (int i = 0; i < 100 && !entered; ++i) {
-        move(5 + i, 5);
-        entered = waitUntil([&] { return writes.pointerLinesTried(lineEnd) > 0; }, 200);
-    }
-    QVERIFY2(entered, "no line tried on entering");
+    QVERIFY2(moveInUntil([&] { return writes.pointerLinesTried(lineEnd) > 0; }),
+             "no line tried on entering");
     // Which place each line names is pointerLines' matter; here, that the
     // move gave one.
     for (int i = 0; i < 100; ++i) {
         const size_t before = writes.pointerLinesTried(lineEnd);
-        move(10 + i % 780, 10 + i * 7 % 580);
+        move(spread(i).x(), spread(i).y());
         QVERIFY2(waitUntil([&] { return writes.pointerLinesTried(lineEnd) > before; }, timeoutMs),
                  qPrintable(QString("move %1: no line tried").arg(i)));
     }
@@ -496,7 +508,7 @@ void tst_Scenarios::stopSignals()
     std::vector<std::string> entered;
     QVERIFY(enter(entered));
     for (int i = 0; i < moves; ++i)
-        QVERIFY(moveAndWait(10 + i % 780, 10 + i * 7 % 580));
+        QVERIFY(moveAndWait(spread(i).x(), spread(i).y()));
     program->sendSignal(sig);
     QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
     QVERIFY2(WIFSIGNALED(program->status()) && WTERMSIG(program->status()) == sig,
