@@ -161,8 +161,8 @@ bool measureRun(Desktop &desktop, const std::string &busAddress, const Peer &pee
     Rect window = desktop.window(pid);
     const long pointerFrom = program.cpuTicks();
     for (int i = 0; i < pointerMoves; ++i) {
-        desktop.movePointer(window.x + 10 + i % 700, window.y + 10 + i * 7 % 500);
-        desktop.syncInput();
+        desktop.input().movePointer(window.x + 10 + i % 700, window.y + 10 + i * 7 % 500);
+        desktop.input().sync();
     }
     quiet(program);
     const double pointerMs = double(program.cpuTicks() - pointerFrom) * tickMs;
@@ -195,12 +195,12 @@ bool measureRun(Desktop &desktop, const std::string &busAddress, const Peer &pee
     quiet(program);
 
     window = desktop.window(pid);
-    desktop.movePointer(window.x + width / 2, window.y + height / 2);
-    desktop.syncInput();
+    desktop.input().movePointer(window.x + width / 2, window.y + height / 2);
+    desktop.input().sync();
     desktop.waitForFocus(pid, 5000);
     const Clock::time_point escaped = Clock::now();
-    desktop.pressKey(XK_Escape);
-    desktop.releaseKey(XK_Escape);
+    desktop.input().pressKey(XK_Escape);
+    desktop.input().releaseKey(XK_Escape);
     bool closed = false;
     while (!program.hasExited()) {
         // No figure then; the window manager's close instead.

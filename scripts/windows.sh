@@ -84,7 +84,7 @@ toolkit_inputs() {
     echo "source qt6-base $source_version"
     echo "configure $qt_configure" | tr '\n' ' '
     echo
-    echo "toolchain $(sha256sum <"$toolchain" | cut -d' ' -f1)"
+    echo "toolchain $(cat "$toolchain" "$root/scripts/mingw-w64.cmake" | sha256sum | cut -d' ' -f1)"
     echo "compiler $("$triplet-g++-posix" --version | head -n 1)" \
         "$(dpkg-query -W -f='${Package} ${Version} ' "g++-mingw-w64-$package_arch-posix" \
             "mingw-w64-$package_arch-dev")"

@@ -1,10 +1,10 @@
 #ifndef DESKTOP_H
 #define DESKTOP_H
 
+#include "Input.h"
 #include "Rect.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,25 +54,18 @@ public:
     // desktop cannot tell.
     virtual bool showsFrameAt(long, int, int) { return false; }
 
-    // The pointer, in screen coordinates, and buttons 1 (left) to 3.
-    virtual void movePointer(int x, int y) = 0;
-    virtual void pressButton(unsigned button) = 0;
-    virtual void releaseButton(unsigned button) = 0;
-    // Keys by their X keysym.
-    virtual void pressKey(unsigned long keysym) = 0;
-    virtual void releaseKey(unsigned long keysym) = 0;
+    // Its pointer and keyboard.
+    virtual Input &input() = 0;
 
     // Waits until pid's window has taken every event sent so far, so that
     // none of them merges with what follows; false when it does not answer
-    // in time, or when the desktop has no such round trip (answersInput()).
-    virtual bool waitForInput(long pid, int timeoutMs) = 0;
-    virtual bool answersInput() const = 0;
-    // Waits until the display server has taken the input sent so far, so
-    // that a stream of events reaches it one by one, as a device's do;
-    // nothing where the desktop has no way to.
-    virtual void syncInput() { }
-    // Waits until keys go to pid's window.
-    virtual bool waitForFocus(long pid, int timeoutMs) = 0;
+    // in time, or when the desktop has no such round trip (answersInput()),
+    // where the printed lines tell.
+    virtual bool waitForInput(long, int) { return false; }
+    virtual bool answersInput() const { return false; }
+    // Waits until keys go to pid's window; a new one has the focus unless
+    // the desktop's form says otherwise.
+    virtual bool waitForFocus(long, int) { return true; }
 
     // As the user does through the window manager or compositor: the
     // window's inside to this size, its frame to this place, its close.
@@ -90,10 +83,5 @@ public:
     // program as a move; on Wayland it is an enter event only.
     virtual bool movesOnEnter() const { return true; }
 };
-
-// The desktop of that name, such as "x11-depth16" or "wayland", started; see
-// desktopNames(). Null for an unknown name.
-std::unique_ptr<Desktop> makeDesktop(const std::string &name);
-std::vector<std::string> desktopNames();
 
 #endif

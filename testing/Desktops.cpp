@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "Desktops.h"
 
 #include "GnomeDesktop.h"
 #ifdef GLTRIANGLE_KDE

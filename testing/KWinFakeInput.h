@@ -1,6 +1,8 @@
 #ifndef KWINFAKEINPUT_H
 #define KWINFAKEINPUT_H
 
+#include "Input.h"
+
 #include <string>
 
 struct wl_display;
@@ -10,7 +12,7 @@ struct org_kde_kwin_fake_input;
 // A Wayland client of KWin's fake input protocol, as remote input programs
 // use it: a pointer in screen coordinates, its buttons and keys. Each event
 // is through to KWin before the call returns.
-class KWinFakeInput
+class KWinFakeInput : public Input
 {
 public:
     KWinFakeInput() = default;
@@ -22,14 +24,13 @@ public:
     // fake input.
     bool connect(const std::string &runtimeDir, const std::string &socket);
 
-    void movePointer(int x, int y);
-    // Buttons as X numbers them: 1 to 3 left, middle, right, 8 and 9 back and
-    // forward.
-    void pressButton(unsigned button) { sendButton(button, true); }
-    void releaseButton(unsigned button) { sendButton(button, false); }
-    // Keys by their X keysym, on a US keyboard; those it lacks are dropped.
-    void pressKey(unsigned long keysym) { sendKey(keysym, true); }
-    void releaseKey(unsigned long keysym) { sendKey(keysym, false); }
+    void movePointer(int x, int y) override;
+    // Also 8 and 9, back and forward.
+    void pressButton(unsigned button) override { sendButton(button, true); }
+    void releaseButton(unsigned button) override { sendButton(button, false); }
+    // On a US keyboard; keys it lacks are dropped.
+    void pressKey(unsigned long keysym) override { sendKey(keysym, true); }
+    void releaseKey(unsigned long keysym) override { sendKey(keysym, false); }
 
 private:
     static void announced(void *data, wl_registry *registry, unsigned name, const char *interface,

@@ -2,65 +2,26 @@
 
 #include "Wait.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-namespace {
-bool exists(const std::string &path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-}
-
-KdeDesktop::KdeDesktop(Platform chosen)
-    : platform(chosen)
+KdeDesktop::KdeDesktop(Platform platform)
+    : CompositorDesktop("KDE Plasma (headless KWin)", "KDE", platform)
 {
     running = start();
 }
 
 KdeDesktop::~KdeDesktop()
 {
-    if (kwin.hasExited())
-        static_cast<void>(x.release());
-    x.reset();
     windows.reset();
-    // Xwayland and the background end with the compositor that started them.
-    kwin.kill();
-    hostScreen.reset();
-    bus.reset();
-    if (!dir.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-}
-
-std::string KdeDesktop::name() const
-{
-    return platform == Platform::Wayland ? "KDE Plasma (headless KWin), native Wayland"
-                                         : "KDE Plasma (headless KWin), Xwayland";
-}
-
-void KdeDesktop::setSessionEnvironment(Program &program) const
-{
-    program.setEnvironment("XDG_RUNTIME_DIR", dir);
-    program.setEnvironment("HOME", dir);
-    program.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus->address());
-    program.setEnvironment("XDG_CURRENT_DESKTOP", "KDE");
-    program.setEnvironment("XDG_SESSION_TYPE", "wayland");
+    // KWin goes before the X server that its output is on.
+    stop();
 }
 
 bool KdeDesktop::start()
 {
-    char pattern[] = "/tmp/gltriangle-kde-XXXXXX";
-    if (!mkdtemp(pattern))
-        return false;
-    dir = pattern;
-    bus = std::make_unique<SessionBus>(dir);
-    if (!bus->isRunning() || host.name().empty())
+    const std::string dir = folder.path();
+    if (dir.empty() || !startBus() || host.name().empty())
         return false;
     hostScreen = std::make_unique<XDriver>(host.name());
     if (!hostScreen->isOpen())
@@ -72,25 +33,25 @@ bool KdeDesktop::start()
     if (!std::filesystem::copy_file("/usr/bin/kwin_wayland", binary, failed))
         return false;
 
-    setSessionEnvironment(kwin);
-    kwin.setEnvironment("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
-    kwin.setEnvironment("WAYLAND_DISPLAY", "");
-    kwin.setEnvironment("DISPLAY", "");
-    kwin.setEnvironment("QT_QPA_PLATFORM", "");
-    kwin.setErrorFile(dir + "/kwin.log");
+    setSessionEnvironment(compositor);
+    compositor.setEnvironment("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
+    compositor.setEnvironment("WAYLAND_DISPLAY", "");
+    compositor.setEnvironment("DISPLAY", "");
+    compositor.setEnvironment("QT_QPA_PLATFORM", "");
+    compositor.setErrorFile(dir + "/kwin.log");
     // Its first client writes down the X display and its cookie, and then
     // becomes the background.
     const std::string first = "sh -c 'printf \"%s\\n%s\\n\" \"$DISPLAY\" \"$XAUTHORITY\" >" + dir
         + "/x.new && mv " + dir + "/x.new " + dir + "/x && exec swaybg -c \\#0000ff'";
-    if (!kwin.start({binary, "--x11-display", host.name(), "--xwayland", "--width",
-                     std::to_string(width), "--height", std::to_string(height), "--socket",
-                     "wayland-0", first}))
+    if (!compositor.start({binary, "--x11-display", host.name(), "--xwayland", "--width",
+                           std::to_string(width), "--height", std::to_string(height), "--socket",
+                           waylandSocket, first}))
         return false;
     // With no window manager on the host, the output's window is at 0, 0.
     const Rect whole = screen();
     const bool up = waitUntil(
         [&] {
-            if (kwin.hasExited() || !exists(dir + "/wayland-0") || !exists(dir + "/x")
+            if (compositor.hasExited() || !folder.has(waylandSocket) || !folder.has("x")
                 || !bus->hasOwner("org.kde.KWin"))
                 return false;
             const XDriver::Window window = hostScreen->windowAt(0, 0);
@@ -102,56 +63,28 @@ bool KdeDesktop::start()
     if (!up)
         return false;
     std::ifstream announced(dir + "/x");
-    std::getline(announced, xDisplayName);
-    std::getline(announced, xAuthority);
+    std::string display, authority;
+    std::getline(announced, display);
+    std::getline(announced, authority);
+    setXwayland(display, authority);
     windows = std::make_unique<KWinWindows>(bus->connection(), dir);
-    if (!input.connect(dir, "wayland-0") || !windows->start())
+    if (!fakeInput.connect(dir, waylandSocket) || !windows->start())
         return false;
-    if (platform == Platform::Xwayland) {
-        // This process's own X connection reads the cookie from its
-        // environment.
-        setenv("XAUTHORITY", xAuthority.c_str(), 1);
-        x = std::make_unique<XDriver>(xDisplayName);
-        return x->isOpen();
-    }
-    return true;
-}
-
-std::vector<std::string> KdeDesktop::client(Program &program,
-                                            const std::vector<std::string> &argv) const
-{
-    setSessionEnvironment(program);
-    program.setEnvironment("QT_QPA_PLATFORM", platform == Platform::Wayland ? "wayland" : "xcb");
-    program.setEnvironment("WAYLAND_DISPLAY", "wayland-0");
-    program.setEnvironment("DISPLAY", xDisplayName);
-    program.setEnvironment("XAUTHORITY", xAuthority);
-    return argv;
+    return platform == Platform::Wayland || connectX();
 }
 
 // The host's screen is KWin's output, pixel for pixel.
 std::vector<uint32_t> KdeDesktop::capture(const Rect &rect)
 {
-    if (rect.isEmpty() || rect.x < 0 || rect.y < 0 || rect.x + rect.width > width
-        || rect.y + rect.height > height)
+    if (!screen().contains(rect))
         return {};
     return hostScreen->capture(rect);
 }
 
+// On Xwayland, the inside of a window is the X server's to tell.
 Rect KdeDesktop::window(long pid)
 {
-    if (platform == Platform::Wayland)
-        return windows->window(pid);
-    if (!x)
-        return Rect();
-    // Once KWin has died, taking Xwayland with it, any request on the
-    // connection would end this process (Xlib's I/O error); it is left
-    // unclosed for the same reason.
-    if (kwin.hasExited()) {
-        static_cast<void>(x.release());
-        return Rect();
-    }
-    const XDriver::Window id = x->findWindow(pid);
-    return id ? x->geometry(id) : Rect();
+    return platform == Platform::Wayland ? windows->window(pid) : xWindow(pid);
 }
 
 // The frame grows or shrinks as much as the inside must, and moves up and

@@ -1,7 +1,6 @@
 #ifndef LAUNCHER_H
 #define LAUNCHER_H
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,21 +36,20 @@ public:
     // the program has taken the events before it. Wine answers it ahead of
     // the program.
     virtual bool answersForProgram() const { return true; }
-};
 
-// The program as it is, a native build.
-class NativeLauncher : public Launcher
-{
-public:
-    std::string name() const override { return "native"; }
-    std::vector<std::string> prepare(Program &program, const Desktop &desktop,
-                                     const std::vector<std::string> &argv) const override;
+    // Whether the program carries an OpenGL of its own that it falls back to
+    // where the system's is too weak, as a Windows build its software OpenGL.
+    virtual bool hasOwnOpenGL() const { return false; }
+    // Sets a variable that the program's own OpenGL reads but the system's
+    // under it does not, or clears it when value is empty; false where it
+    // cannot.
+    virtual bool setOwnOpenGLVariable(const std::string &, const std::string &) const
+    {
+        return false;
+    }
+    // Whether the program's fatal message also shows in a box that the user
+    // answers.
+    virtual bool showsMessageBoxes() const { return false; }
 };
-
-// The launcher of that name for the program at path on desktop: "native",
-// "wine" for a Windows build, or "qemu-arm64", "qemu-armhf" and "qemu-amd64"
-// for a Linux build against the sysroot that GLTRIANGLE_SYSROOT names. Null
-// for an unknown name.
-std::unique_ptr<Launcher> makeLauncher(const std::string &name, const Desktop &desktop);
 
 #endif

@@ -65,6 +65,8 @@ bool MutterRemoteDesktop::start(const QString &connector)
 
 void MutterRemoteDesktop::movePointer(int x, int y)
 {
+    lastX = x;
+    lastY = y;
     call(sessionPath, remoteSession, "NotifyPointerMotionAbsolute",
          {streamPath, double(x), double(y)});
 }

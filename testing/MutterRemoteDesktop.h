@@ -1,6 +1,8 @@
 #ifndef MUTTERREMOTEDESKTOP_H
 #define MUTTERREMOTEDESKTOP_H
 
+#include "Input.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -9,7 +11,7 @@
 // tied to a screen cast of one monitor, whose pointer and keyboard take the
 // input and whose stream (a PipeWire node) carries the screen's pixels,
 // without the pointer. The session lasts while the connection does.
-class MutterRemoteDesktop : public QObject
+class MutterRemoteDesktop : public QObject, public Input
 {
     Q_OBJECT
 
@@ -22,13 +24,15 @@ public:
     unsigned node() const { return streamNode; }
 
     // In the monitor's pixels.
-    void movePointer(int x, int y);
-    // Buttons as X numbers them: 1 to 3 left, middle, right, 8 and 9 back and
-    // forward.
-    void pressButton(unsigned button) { sendButton(button, true); }
-    void releaseButton(unsigned button) { sendButton(button, false); }
-    void pressKey(unsigned long keysym) { sendKey(keysym, true); }
-    void releaseKey(unsigned long keysym) { sendKey(keysym, false); }
+    void movePointer(int x, int y) override;
+    // Also 8 and 9, back and forward.
+    void pressButton(unsigned button) override { sendButton(button, true); }
+    void releaseButton(unsigned button) override { sendButton(button, false); }
+    void pressKey(unsigned long keysym) override { sendKey(keysym, true); }
+    void releaseKey(unsigned long keysym) override { sendKey(keysym, false); }
+    // Where the last move put the pointer.
+    int pointerX() const { return lastX; }
+    int pointerY() const { return lastY; }
 
 private slots:
     void streamAdded(uint node) { streamNode = node; }
@@ -43,6 +47,7 @@ private:
     QString sessionPath;
     QString streamPath;
     unsigned streamNode = 0;
+    int lastX = 0, lastY = 0;
 };
 
 #endif

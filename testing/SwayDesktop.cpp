@@ -1,26 +1,185 @@
 #include "SwayDesktop.h"
 
-#include <chrono>
-#include <thread>
+#include "ReadExactly.h"
+#include "Wait.h"
 
-SwayDesktop::SwayDesktop(Platform chosen)
-    : platform(chosen)
-    , sway(std::make_unique<SwayDisplay>("#0000ff"))
-{ }
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
-std::string SwayDesktop::name() const
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+// Message types of sway's IPC.
+static const uint32_t runCommand = 0, getTree = 4;
+
+SwayDesktop::SwayDesktop(Platform platform)
+    : CompositorDesktop("headless sway", std::string(), platform)
 {
-    return platform == Platform::Wayland ? "headless sway, native Wayland"
-                                         : "headless sway, Xwayland";
+    running = start();
+}
+
+SwayDesktop::~SwayDesktop()
+{
+    if (ipc >= 0)
+        ::close(ipc);
+}
+
+// Root runs the compositor and its clients as nobody.
+std::vector<std::string> SwayDesktop::asUser(std::vector<std::string> argv) const
+{
+    if (geteuid() != 0)
+        return argv;
+    const passwd *nobody = getpwnam("nobody");
+    if (!nobody)
+        return argv;
+    std::vector<std::string> command{"/usr/bin/setpriv",
+                                     "--reuid=" + std::to_string(nobody->pw_uid),
+                                     "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
+                                     // The change of user clears the kill
+                                     // that Program sets; it is set again.
+                                     "--pdeathsig=KILL"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    return command;
+}
+
+bool SwayDesktop::start()
+{
+    const std::string dir = folder.path();
+    if (dir.empty())
+        return false;
+    if (geteuid() == 0) {
+        const passwd *nobody = getpwnam("nobody");
+        if (!nobody || chown(dir.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+            return false;
+    }
+    const std::string config = dir + "/config";
+    std::ofstream(config) << "output * mode " << width << 'x' << height
+                          << " bg #0000ff solid_color\n"
+                             "default_border none\n"
+                             "default_floating_border none\n"
+                             "for_window [app_id=\".*\"] floating enable\n"
+                             "for_window [class=\".*\"] floating enable\n"
+                             // Windows without an application id (GLFW 3.3's) too.
+                             "for_window [shell=\".*\"] floating enable\n"
+                             "xwayland enable\n"
+                             // Xwayland's display, once the compositor has chosen it.
+                             "exec sh -c 'echo \"$DISPLAY\" >"
+                          << dir << "/x.new && mv " << dir << "/x.new " << dir
+                          << "/x'\n"
+                             // A client that keeps a virtual pointer and keyboard alive.
+                             "exec wayvnc -u "
+                          << dir << "/vnc\n";
+    chmod(config.c_str(), 0644);
+
+    setSessionEnvironment(compositor);
+    compositor.setEnvironment("WLR_BACKENDS", "headless");
+    compositor.setEnvironment("WLR_RENDERER", "pixman");
+    compositor.setEnvironment("WLR_LIBINPUT_NO_DEVICES", "1");
+    compositor.setEnvironment("WAYLAND_DISPLAY", "");
+    compositor.setEnvironment("DISPLAY", "");
+    compositor.setErrorFile(dir + "/sway.log");
+    if (!compositor.start(asUser({"/usr/bin/sway", "-c", config})))
+        return false;
+
+    const bool up = waitUntil(
+        [&] {
+            if (compositor.hasExited())
+                return false;
+            for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+                const std::string name = entry.path().filename();
+                if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)
+                    waylandSocket = name;
+                else if (name.rfind("sway-ipc.", 0) == 0)
+                    ipcPath = entry.path();
+            }
+            return !ipcPath.empty() && folder.has(waylandSocket) && folder.has("x")
+                && folder.has("vnc");
+        },
+        20000);
+    if (!up)
+        return false;
+    std::string display;
+    std::ifstream(dir + "/x") >> display;
+    setXwayland(display, std::string());
+    // The socket may be there a moment before wayvnc listens on it.
+    return waitUntil([&] { return vnc.connect(dir + "/vnc"); }, 20000);
 }
 
 std::vector<std::string> SwayDesktop::client(Program &program,
                                              const std::vector<std::string> &argv) const
 {
-    // As a Wayland session's programs see it, for those that choose by it.
-    if (platform == Platform::Wayland)
-        program.setEnvironment("XDG_SESSION_TYPE", "wayland");
-    return sway->client(program, platform == Platform::Wayland ? "wayland" : "xcb", argv);
+    return asUser(CompositorDesktop::client(program, argv));
+}
+
+// sway's IPC: "i3-ipc", the payload's length and the message type in native
+// byte order, the payload.
+std::string SwayDesktop::request(uint32_t type, const std::string &payload) const
+{
+    if (ipc < 0) {
+        ipc = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, ipcPath.c_str(), sizeof address.sun_path - 1);
+        if (ipc >= 0
+            && ::connect(ipc, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(ipc);
+            ipc = -1;
+        }
+        if (ipc < 0)
+            return std::string();
+    }
+    std::string message("i3-ipc");
+    const uint32_t header[2] = {uint32_t(payload.size()), type};
+    message.append(reinterpret_cast<const char *>(header), sizeof header);
+    message += payload;
+    if (::send(ipc, message.data(), message.size(), MSG_NOSIGNAL) != ssize_t(message.size()))
+        return std::string();
+    char replyHeader[14];
+    if (!readExactly(ipc, replyHeader, sizeof replyHeader, 20000))
+        return std::string();
+    uint32_t length;
+    std::memcpy(&length, replyHeader + 6, sizeof length);
+    std::string reply(length, '\0');
+    return readExactly(ipc, reply.data(), length, 20000) ? reply : std::string();
+}
+
+static QJsonObject findView(const QJsonObject &node, long pid)
+{
+    if (node.value("pid").toInt() == pid && node.value("visible").toBool())
+        return node;
+    for (const char *children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue &child : node.value(children).toArray()) {
+            const QJsonObject found = findView(child.toObject(), pid);
+            if (!found.isEmpty())
+                return found;
+        }
+    }
+    return QJsonObject();
+}
+
+Rect SwayDesktop::window(long pid)
+{
+    const QJsonDocument tree
+        = QJsonDocument::fromJson(QByteArray::fromStdString(request(getTree, std::string())));
+    const QJsonObject rect = findView(tree.object(), pid).value("rect").toObject();
+    return {rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
+            rect.value("height").toInt()};
+}
+
+std::string SwayDesktop::title(long pid)
+{
+    const QJsonDocument tree
+        = QJsonDocument::fromJson(QByteArray::fromStdString(request(getTree, std::string())));
+    return findView(tree.object(), pid).value("name").toString().toStdString();
 }
 
 // The compositor shows a window, and at a size, only once the program has
@@ -31,7 +190,59 @@ bool SwayDesktop::showsFrameAt(long pid, int x, int y)
     return x >= 0 && y >= 0 && x < inside.width && y < inside.height;
 }
 
-void SwayDesktop::syncInput()
+void SwayDesktop::resize(long pid, int newWidth, int newHeight)
 {
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    request(runCommand,
+            "[pid=" + std::to_string(pid) + "] resize set width " + std::to_string(newWidth)
+                + " px height " + std::to_string(newHeight) + " px");
+}
+
+void SwayDesktop::moveWindow(long pid, int x, int y)
+{
+    request(runCommand,
+            "[pid=" + std::to_string(pid) + "] move position " + std::to_string(x) + " px "
+                + std::to_string(y) + " px");
+}
+
+void SwayDesktop::close(long pid)
+{
+    request(runCommand, "[pid=" + std::to_string(pid) + "] kill");
+}
+
+std::vector<uint32_t> SwayDesktop::capture(const Rect &rect)
+{
+    std::vector<uint32_t> pixels;
+    if (!screen().contains(rect))
+        return pixels;
+    vnc.movePointer(width - 1, height - 1);
+    Program grim;
+    setSessionEnvironment(grim);
+    grim.setEnvironment("WAYLAND_DISPLAY", waylandSocket);
+    grim.setOutput(Program::Output::Pipe);
+    grim.setErrorFile("/dev/null");
+    if (!grim.start({"/usr/bin/grim", "-t", "ppm", "-g",
+                     std::to_string(rect.x) + ',' + std::to_string(rect.y) + ' '
+                         + std::to_string(rect.width) + 'x' + std::to_string(rect.height),
+                     "-"}))
+        return pixels;
+    std::string ppm;
+    waitUntil(
+        [&] {
+            ppm += grim.readOutput();
+            return grim.hasExited();
+        },
+        20000);
+    ppm += grim.readOutput();
+    // "P6", the width, the height and the largest value, then the pixels.
+    int w = 0, h = 0, largest = 0, header = 0;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &largest, &header) != 3 || w != rect.width
+        || h != rect.height || largest != 255
+        || ppm.size() != size_t(header) + 1 + size_t(w) * size_t(h) * 3)
+        return pixels;
+    const auto *rgb = reinterpret_cast<const unsigned char *>(ppm.data()) + header + 1;
+    pixels.reserve(size_t(w) * size_t(h));
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i)
+        pixels.push_back(uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8
+                         | rgb[3 * i + 2]);
+    return pixels;
 }

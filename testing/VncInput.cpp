@@ -6,7 +6,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 VncInput::~VncInput()
@@ -73,6 +75,11 @@ void VncInput::movePointer(int x, int y)
     pointerX = x;
     pointerY = y;
     sendPointer();
+}
+
+void VncInput::sync()
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 void VncInput::pressButton(unsigned button)

@@ -1,13 +1,15 @@
 #ifndef VNCINPUT_H
 #define VNCINPUT_H
 
+#include "Input.h"
+
 #include <cstdint>
 #include <string>
 
 // A VNC client that only sends input: pointer and keys, in the server's
 // screen coordinates. The server (wayvnc) turns them into the compositor's
 // virtual pointer and keyboard.
-class VncInput
+class VncInput : public Input
 {
 public:
     VncInput() = default;
@@ -19,12 +21,13 @@ public:
     // password; false when that fails.
     bool connect(const std::string &socketPath);
 
-    void movePointer(int x, int y);
-    // Buttons 1 to 3: left, middle, right.
-    void pressButton(unsigned button);
-    void releaseButton(unsigned button);
-    void pressKey(unsigned long keysym);
-    void releaseKey(unsigned long keysym);
+    void movePointer(int x, int y) override;
+    void pressButton(unsigned button) override;
+    void releaseButton(unsigned button) override;
+    void pressKey(unsigned long keysym) override;
+    void releaseKey(unsigned long keysym) override;
+    // VNC has no round trip to the server: a short pause lets it keep up.
+    void sync() override;
 
 private:
     bool send(const void *data, size_t size);

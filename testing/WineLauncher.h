@@ -7,7 +7,8 @@
 // A Windows build through Wine, in a prefix of its own on the desktop's X
 // display. What a user of it sees differs from a native build's: no stop
 // signals, lines that end in CRLF, no line for the move that enters the
-// window, and pings answered by Wine itself.
+// window, pings answered by Wine itself, a software OpenGL of the program's
+// own, and message boxes.
 class WineLauncher : public Launcher
 {
 public:
@@ -30,7 +31,15 @@ public:
     bool movesOnEnter() const override { return false; }
     bool answersForProgram() const override { return false; }
 
+    // opengl32sw.dll, beside the program.
+    bool hasOwnOpenGL() const override { return true; }
+    // In the prefix's user environment, which Wine gives the Windows side
+    // only; the host's Mesa under Wine reads the host's.
+    bool setOwnOpenGLVariable(const std::string &name, const std::string &value) const override;
+    bool showsMessageBoxes() const override { return true; }
+
 private:
+    std::string display;
     WinePrefix prefix;
 };
 

@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -15,36 +14,31 @@
 // made in its place on disk.
 WinePrefix::WinePrefix(const std::string &display)
 {
-    std::vector<std::string> failed;
+    std::vector<std::unique_ptr<TemporaryFolder>> failed;
     for (int attempt = 0; attempt < 2 && !setUp(display); ++attempt) {
-        failed.push_back(folder);
-        folder.clear();
+        failed.push_back(std::move(folder));
         dir.clear();
     }
-    std::error_code ignored;
-    for (const std::string &path : failed)
-        std::filesystem::remove_all(path, ignored);
 }
 
 bool WinePrefix::setUp(const std::string &display)
 {
-    std::string name = WINEPREFIX_PARENT "/wine-XXXXXX";
-    if (!mkdtemp(name.data()))
+    folder = std::make_unique<TemporaryFolder>(WINEPREFIX_PARENT "/wine");
+    if (folder->path().empty())
         return false;
-    folder = name;
     // The prefix, which the server needs to exist before it starts, and a
     // temporary folder for the server's socket, so that nothing is left
     // behind.
-    dir = folder + "/prefix";
+    dir = folder->path() + "/prefix";
     std::error_code failed;
     if (std::filesystem::create_directory(dir, failed))
-        std::filesystem::create_directory(folder + "/tmp", failed);
+        std::filesystem::create_directory(folder->path() + "/tmp", failed);
     // The server stays in the foreground, as this process's child, and keeps
     // running between the starts; then the prefix gets its contents, with
     // Wine's desktop on the display.
     server = std::make_unique<Program>();
     server->setEnvironment("WINEPREFIX", dir);
-    server->setEnvironment("TMPDIR", folder + "/tmp");
+    server->setEnvironment("TMPDIR", folder->path() + "/tmp");
     server->setErrorFile("/dev/null");
     // Should this process die, the server still ends the prefix's processes.
     server->setDeathSignal(SIGINT);
@@ -64,8 +58,6 @@ WinePrefix::~WinePrefix()
     server->sendSignal(SIGINT);
     waitUntil([&] { return server->hasExited(); }, 20000);
     server->kill();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 void WinePrefix::prepare(Program &program) const
@@ -77,7 +69,7 @@ void WinePrefix::prepare(Program &program) const
     // preloader, which Debian does not ship.
     program.setLauncher({SETARCH, "-R", WINE_LOADER});
     program.setEnvironment("WINEPREFIX", dir);
-    program.setEnvironment("TMPDIR", folder + "/tmp");
+    program.setEnvironment("TMPDIR", folder->path() + "/tmp");
     program.setEnvironment("WINEDEBUG", "fixme-all");
     // No menu entries for the user, no offer to install .NET or a browser.
     program.setEnvironment("WINEDLLOVERRIDES", "winemenubuilder.exe=d;mscoree,mshtml=");

@@ -2,6 +2,7 @@
 #define WINEPREFIX_H
 
 #include "Program.h"
+#include "TemporaryFolder.h"
 
 #include <memory>
 #include <string>
@@ -33,7 +34,8 @@ private:
     bool setUp(const std::string &display);
 
     std::unique_ptr<Program> server;
-    std::string folder; // the prefix and Wine's temporary files
+    // The prefix and Wine's temporary files.
+    std::unique_ptr<TemporaryFolder> folder;
     std::string dir;
 };
 

@@ -38,15 +38,10 @@ public:
     std::vector<uint32_t> capture(const Rect &rect) override { return x->capture(rect); }
     bool showsFrameAt(long pid, int px, int py) override;
 
-    void movePointer(int px, int py) override { x->movePointer(px, py); }
-    void pressButton(unsigned button) override { x->pressButton(button); }
-    void releaseButton(unsigned button) override { x->releaseButton(button); }
-    void pressKey(unsigned long keysym) override { x->pressKey(keysym); }
-    void releaseKey(unsigned long keysym) override { x->releaseKey(keysym); }
+    Input &input() override { return *x; }
 
     bool waitForInput(long pid, int timeoutMs) override;
     bool answersInput() const override { return true; }
-    void syncInput() override { x->sync(); }
     bool waitForFocus(long pid, int timeoutMs) override;
 
     void resize(long pid, int width, int height) override;

@@ -1,6 +1,7 @@
 #ifndef XDRIVER_H
 #define XDRIVER_H
 
+#include "Input.h"
 #include "Rect.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ struct _XDisplay;
 
 // Drives an X display the way a user does: real pointer and key events
 // through XTEST, the screen read back from the root window.
-class XDriver
+class XDriver : public Input
 {
 public:
     // The display named, or the one in $DISPLAY.
@@ -56,11 +57,11 @@ public:
     // Asks the window manager to close the window, as its close button does.
     void requestClose(Window window);
 
-    void movePointer(int x, int y);
-    void pressButton(unsigned button);
-    void releaseButton(unsigned button);
-    void pressKey(unsigned long keysym);
-    void releaseKey(unsigned long keysym);
+    void movePointer(int x, int y) override;
+    void pressButton(unsigned button) override;
+    void releaseButton(unsigned button) override;
+    void pressKey(unsigned long keysym) override;
+    void releaseKey(unsigned long keysym) override;
     // Sends the window the close message that a window manager sends.
     void closeWindow(Window window);
     // Sends the window manager's ping and waits for the program's answer: by
@@ -74,7 +75,7 @@ public:
         return ping(window, timeoutMs) && ping(window, timeoutMs);
     }
     // Waits until the server has handled everything sent so far.
-    void sync();
+    void sync() override;
 
 private:
     // A client message about window, sent to the window "to".

@@ -1,4 +1,4 @@
-#include "Launcher.h"
+#include "Launchers.h"
 #include "Picture.h"
 #include "PointerLines.h"
 #include "Program.h"
@@ -77,7 +77,7 @@ void tst_Endurance::soak()
     const QSize sizes[] = {{300, 200}, {1000, 800}, {640, 480}, {800, 600}};
     long afterFirstThousand = 0;
     for (int i = 0; i < moves; ++i) {
-        desktop.movePointer(window.x + place(i).x(), window.y + place(i).y());
+        desktop.input().movePointer(window.x + place(i).x(), window.y + place(i).y());
         // A ping now and then keeps the program's queue short; the moves in
         // between may merge, as a fast pointer's do.
         if (i % 10 == 9)
@@ -114,8 +114,8 @@ void tst_Endurance::soak()
         QVERIFY2(atEnd - afterFirstThousand <= 5 * 1024, "resident memory grew by more than 5 MB");
 
     QVERIFY(desktop.waitForFocus(program.pid(), timeoutMs));
-    desktop.pressKey(XK_Escape);
-    desktop.releaseKey(XK_Escape);
+    desktop.input().pressKey(XK_Escape);
+    desktop.input().releaseKey(XK_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), timeoutMs);
     QVERIFY(WIFEXITED(program.status()));
     QCOMPARE(WEXITSTATUS(program.status()), 0);
@@ -144,7 +144,7 @@ void tst_Endurance::idle()
     // Wine follows a pointer over a window by looking where it is every
     // 400 ms, in the program's own thread, which Windows does without waking
     // the program: the pointer stays off the window.
-    desktop.movePointer(desktop.screen().width - 1, desktop.screen().height - 1);
+    desktop.input().movePointer(desktop.screen().width - 1, desktop.screen().height - 1);
     Program program;
     QVERIFY(start(program, desktop));
     QVERIFY(desktop.waitForInput(program.pid(), timeoutMs));

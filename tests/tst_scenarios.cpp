@@ -1,5 +1,5 @@
-#include "Desktop.h"
-#include "Launcher.h"
+#include "Desktops.h"
+#include "Launchers.h"
 #include "Picture.h"
 #include "PointerLines.h"
 #include "Program.h"
@@ -131,7 +131,7 @@ void tst_Scenarios::cleanup()
 bool tst_Scenarios::start(const QStringList &arguments, Program::Output to)
 {
     const Rect screen = desktop->screen();
-    desktop->movePointer(screen.width - 1, screen.height - 1);
+    desktop->input().movePointer(screen.width - 1, screen.height - 1);
     if (!program)
         program = std::make_unique<Program>();
     program->setEnvironment(launcher->toolkitVariable("QT_SCALE_FACTOR"), std::to_string(scale()));
@@ -172,7 +172,7 @@ std::vector<std::string> tst_Scenarios::linesAfterEntering()
 
 void tst_Scenarios::move(int x, int y)
 {
-    desktop->movePointer(window.x + x * scale(), window.y + y * scale());
+    desktop->input().movePointer(window.x + x * scale(), window.y + y * scale());
 }
 
 // Each move is taken by the program before the next, so that none merges
@@ -230,11 +230,11 @@ bool tst_Scenarios::quit(const QByteArray &how)
         if (!desktop->waitForFocus(program->pid(), timeoutMs))
             return false;
         if (how == "shift")
-            desktop->pressKey(XK_Shift_L);
-        desktop->pressKey(XK_Escape);
-        desktop->releaseKey(XK_Escape);
+            desktop->input().pressKey(XK_Shift_L);
+        desktop->input().pressKey(XK_Escape);
+        desktop->input().releaseKey(XK_Escape);
         if (how == "shift")
-            desktop->releaseKey(XK_Shift_L);
+            desktop->input().releaseKey(XK_Shift_L);
     }
     return waitUntil([&] { return program->hasExited(); }, timeoutMs)
         && WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0;
@@ -334,12 +334,12 @@ void tst_Scenarios::pointerLines()
     QVERIFY(moveAndWait(12, 34));
     QVERIFY(moveAndWait(50, 50));
     // A drag that leaves the window and comes back.
-    desktop->pressButton(1);
+    desktop->input().pressButton(1);
     QVERIFY(moveAndWait(-20, -30));
     QVERIFY(moveAndWait(50, 50));
     QVERIFY(moveAndWait(830, 640));
     QVERIFY(moveAndWait(60, 60));
-    desktop->releaseButton(1);
+    desktop->input().releaseButton(1);
     QVERIFY(moveAndWait(56, 78));
     QVERIFY(quit("escape"));
     for (const char *line :
@@ -384,12 +384,12 @@ void tst_Scenarios::clicksAndOtherKeysDoNothing()
     QVERIFY(enter(expected));
     QVERIFY(moveAndWait(12, 34));
     for (unsigned button : {1u, 2u, 3u, 8u, 9u}) {
-        desktop->pressButton(button);
-        desktop->releaseButton(button);
+        desktop->input().pressButton(button);
+        desktop->input().releaseButton(button);
     }
     for (unsigned long key : {XK_a, XK_Return, XK_space, XK_Tab, XK_F1, XK_q}) {
-        desktop->pressKey(key);
-        desktop->releaseKey(key);
+        desktop->input().pressKey(key);
+        desktop->input().releaseKey(key);
     }
     // Its line comes once the program has taken all of the above.
     QVERIFY(moveAndWait(20, 40));

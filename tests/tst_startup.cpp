@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "Desktops.h"
 #include "Picture.h"
 #include "PointerLines.h"
 #include "Program.h"
@@ -109,7 +109,7 @@ void tst_Startup::closedDescriptors()
     QFETCH(Environment, environment);
 
     // The screen's far corner, where no window of the program reaches.
-    desktop->movePointer(desktop->screen().width - 1, desktop->screen().height - 1);
+    desktop->input().movePointer(desktop->screen().width - 1, desktop->screen().height - 1);
     program = std::make_unique<Program>();
     for (const auto &[name, value] : environment)
         program->setEnvironment(name.toStdString(), value.toStdString());
@@ -131,13 +131,13 @@ void tst_Startup::closedDescriptors()
     // Each move taken before the next, so that each prints.
     const int moves = 20;
     for (int i = 0; i < moves; ++i) {
-        desktop->movePointer(window.x + 10 + i, window.y + 10 + i);
+        desktop->input().movePointer(window.x + 10 + i, window.y + 10 + i);
         QVERIFY(desktop->waitForInput(program->pid(), timeoutMs));
     }
     QVERIFY2(!program->hasExited(), "the program ended before Escape");
     QVERIFY(desktop->waitForFocus(program->pid(), timeoutMs));
-    desktop->pressKey(XK_Escape);
-    desktop->releaseKey(XK_Escape);
+    desktop->input().pressKey(XK_Escape);
+    desktop->input().releaseKey(XK_Escape);
     QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
     QVERIFY2(WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0,
              qPrintable(QString("wait status %1").arg(program->status())));

@@ -1,8 +1,8 @@
-#include "Desktop.h"
+#include "Desktops.h"
+#include "Launchers.h"
 #include "Picture.h"
 #include "Program.h"
 #include "Wait.h"
-#include "WinePrefix.h"
 
 #include <QtTest>
 
@@ -15,11 +15,12 @@
 // widget, as on a machine with only an old or generic driver: Mesa cut down
 // to an old version or to no framebuffer objects. On Linux the program must
 // end with status 1 and say what is missing, never crash or stay up blank.
-// A Windows build (a .exe) runs through Wine, whose OpenGL is the host's
-// Mesa: with the software OpenGL beside the program it draws the triangle all
-// the same; without one, or with that one cut down too, it ends as on Linux
-// and shows the same text in a message box that the user answers. It runs on
-// the desktop that GLTRIANGLE_DESKTOP names.
+// A build that carries an OpenGL of its own, as a Windows build under Wine
+// (whose OpenGL is the host's Mesa) does, draws the triangle all the same
+// with it; with that one cut down too, it ends as on Linux, and shows the
+// same text in a message box that the user answers where the system has
+// them. It runs on the desktop that GLTRIANGLE_DESKTOP names, started as
+// GLTRIANGLE_LAUNCHER says ("native", the default, or "wine").
 class tst_WeakOpenGL : public QObject
 {
     Q_OBJECT
@@ -32,14 +33,10 @@ private slots:
 private:
     std::string errorPath() const { return dir.filePath("stderr.txt").toStdString(); }
     QStringList errorLines() const;
-    bool setWindowsVariable(const std::string &name, const std::string &value);
-    void clearWindowsVariable(const std::string &name);
     bool answerMessageBox(Program &program);
 
-    bool windows = false;
     std::unique_ptr<Desktop> desktop;
-    // Its own rather than the launcher's, for the variables below.
-    std::unique_ptr<WinePrefix> wine;
+    std::unique_ptr<Launcher> launcher;
     QTemporaryDir dir;
 };
 
@@ -49,17 +46,17 @@ static const char noFramebuffers[] = "-GL_ARB_framebuffer_object -GL_EXT_framebu
 void tst_WeakOpenGL::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("GLTRIANGLE"), "GLTRIANGLE names no program");
-    windows = qEnvironmentVariable("GLTRIANGLE").endsWith(".exe");
     desktop = makeDesktop(qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString());
     QVERIFY2(desktop && desktop->isRunning(), "no desktop");
-    if (windows) {
-        // The program ships with it, and falls back to it where the
+    launcher = makeLauncher(qEnvironmentVariable("GLTRIANGLE_LAUNCHER", "native").toStdString(),
+                            *desktop);
+    QVERIFY2(launcher && launcher->isReady(), "no launcher");
+    if (launcher->hasOwnOpenGL()) {
+        // A Windows build ships with it, and falls back to it where the
         // system's OpenGL is too weak.
         const QFileInfo program(qEnvironmentVariable("GLTRIANGLE"));
         QVERIFY2(QFileInfo(program.dir(), "opengl32sw.dll").exists(),
                  "no opengl32sw.dll beside the program");
-        wine = std::make_unique<WinePrefix>(desktop->xDisplay());
-        QVERIFY2(!wine->path().empty(), "no Wine prefix");
     }
     QVERIFY(dir.isValid());
 }
@@ -71,22 +68,6 @@ QStringList tst_WeakOpenGL::errorLines() const
         return {};
     // The C runtime's text mode ends lines in CRLF on Windows.
     return QString::fromLocal8Bit(file.readAll()).remove('\r').split('\n', Qt::SkipEmptyParts);
-}
-
-// Wine gives the host's environment to the host's Mesa and to the Windows
-// program alike; a variable of the prefix's user environment overrides it on
-// the Windows side only, so that a Mesa inside the program is not cut down
-// with the host's.
-bool tst_WeakOpenGL::setWindowsVariable(const std::string &name, const std::string &value)
-{
-    return wine->run({"reg", "add", "HKCU\\Environment", "/v", name, "/d", value, "/f"},
-                     desktop->xDisplay());
-}
-
-// Fails when the variable is not there, which leaves it as wanted.
-void tst_WeakOpenGL::clearWindowsVariable(const std::string &name)
-{
-    wine->run({"reg", "delete", "HKCU\\Environment", "/v", name, "/f"}, desktop->xDisplay());
 }
 
 // The message box: the program's one window, titled with its name and smaller
@@ -104,8 +85,8 @@ bool tst_WeakOpenGL::answerMessageBox(Program &program)
         timeoutMs);
     if (!shown || program.hasExited() || !desktop->waitForFocus(program.pid(), timeoutMs))
         return false;
-    desktop->pressKey(XK_Return);
-    desktop->releaseKey(XK_Return);
+    desktop->input().pressKey(XK_Return);
+    desktop->input().releaseKey(XK_Return);
     return true;
 }
 
@@ -138,7 +119,7 @@ void tst_WeakOpenGL::weakOpenGL_data()
             + needed;
     };
 
-    if (!windows) {
+    if (!launcher->hasOwnOpenGL()) {
         for (const QByteArray integration : {"xcb_egl", "xcb_glx"}) {
             // Mesa's EGL makes no context at all below 2.0; GLX makes one of
             // the version asked for.
@@ -173,18 +154,15 @@ void tst_WeakOpenGL::weakOpenGL()
     QFETCH(bool, softwareCut);
     QFETCH(QString, expected);
 
-    if (windows && softwareCut) {
-        clearWindowsVariable("MESA_GL_VERSION_OVERRIDE");
-        clearWindowsVariable("MESA_EXTENSION_OVERRIDE");
-    } else if (windows) {
-        // The software OpenGL at its own version, softpipe's 3.3, and with
-        // every extension it has.
-        QVERIFY(setWindowsVariable("MESA_GL_VERSION_OVERRIDE", "3.3COMPAT"));
-        QVERIFY(setWindowsVariable("MESA_EXTENSION_OVERRIDE", "+GL_ARB_framebuffer_object"));
+    if (launcher->hasOwnOpenGL()) {
+        // The program's own OpenGL is cut down with the system's, or else
+        // at its own version, softpipe's 3.3, with every extension it has.
+        QVERIFY(launcher->setOwnOpenGLVariable("MESA_GL_VERSION_OVERRIDE",
+                                               softwareCut ? "" : "3.3COMPAT"));
+        QVERIFY(launcher->setOwnOpenGLVariable("MESA_EXTENSION_OVERRIDE",
+                                               softwareCut ? "" : "+GL_ARB_framebuffer_object"));
     }
     Program program;
-    if (wine)
-        wine->prepare(program);
     program.setEnvironment("LIBGL_ALWAYS_SOFTWARE", "1");
     if (!integration.isEmpty())
         program.setEnvironment("QT_XCB_GL_INTEGRATION", integration.toStdString());
@@ -193,7 +171,8 @@ void tst_WeakOpenGL::weakOpenGL()
     if (!framebuffers)
         program.setEnvironment("MESA_EXTENSION_OVERRIDE", noFramebuffers);
     program.setErrorFile(errorPath());
-    QVERIFY(program.start(desktop->client(program, {qgetenv("GLTRIANGLE").toStdString()})));
+    QVERIFY(program.start(
+        launcher->prepare(program, *desktop, {qgetenv("GLTRIANGLE").toStdString()})));
 
     if (expected.isEmpty()) {
         Rect window;
@@ -207,7 +186,7 @@ void tst_WeakOpenGL::weakOpenGL()
         QCOMPARE(WEXITSTATUS(program.status()), 0);
         return;
     }
-    if (windows)
+    if (launcher->showsMessageBoxes())
         QVERIFY2(answerMessageBox(program),
                  qPrintable("no message box; " + errorLines().join(" | ")));
     QVERIFY2(waitUntil([&] { return program.hasExited(); }, timeoutMs), "the program stayed up");

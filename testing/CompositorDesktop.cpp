@@ -1,0 +1,102 @@
+#include "CompositorDesktop.h"
+
+#include <cstdlib>
+
+CompositorDesktop::CompositorDesktop(const std::string &compositorName,
+                                     const std::string &desktopName, Platform platform)
+    : platform(platform)
+    , folder("/tmp/gltriangle-desktop")
+    , compositorName(compositorName)
+    , desktopName(desktopName)
+{ }
+
+CompositorDesktop::~CompositorDesktop()
+{
+    stop();
+}
+
+void CompositorDesktop::stop()
+{
+    liveX();
+    x.reset();
+    compositor.kill();
+}
+
+std::string CompositorDesktop::name() const
+{
+    return compositorName + (platform == Platform::Wayland ? ", native Wayland" : ", Xwayland");
+}
+
+bool CompositorDesktop::startBus()
+{
+    bus = std::make_unique<SessionBus>(folder.path());
+    return bus->isRunning();
+}
+
+void CompositorDesktop::setSessionEnvironment(Program &program) const
+{
+    program.setEnvironment("XDG_RUNTIME_DIR", folder.path());
+    program.setEnvironment("HOME", folder.path());
+    program.setEnvironment("XDG_SESSION_TYPE", "wayland");
+    if (bus)
+        program.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus->address());
+    else
+        program.unsetEnvironment("DBUS_SESSION_BUS_ADDRESS");
+    if (!desktopName.empty())
+        program.setEnvironment("XDG_CURRENT_DESKTOP", desktopName);
+    else
+        program.unsetEnvironment("XDG_CURRENT_DESKTOP");
+}
+
+std::vector<std::string> CompositorDesktop::client(Program &program,
+                                                   const std::vector<std::string> &argv) const
+{
+    setSessionEnvironment(program);
+    program.setEnvironment("QT_QPA_PLATFORM", platform == Platform::Wayland ? "wayland" : "xcb");
+    program.setEnvironment("WAYLAND_DISPLAY", waylandSocket);
+    program.setEnvironment("DISPLAY", xDisplayName);
+    if (xAuthority.empty())
+        program.unsetEnvironment("XAUTHORITY");
+    else
+        program.setEnvironment("XAUTHORITY", xAuthority);
+    return argv;
+}
+
+void CompositorDesktop::setXwayland(const std::string &display, const std::string &authority)
+{
+    xDisplayName = display;
+    xAuthority = authority;
+}
+
+bool CompositorDesktop::connectX()
+{
+    // Xlib reads the cookie from this process's environment.
+    if (!xAuthority.empty())
+        setenv("XAUTHORITY", xAuthority.c_str(), 1);
+    x = std::make_unique<XDriver>(xDisplayName);
+    return x->isOpen();
+}
+
+XDriver *CompositorDesktop::liveX()
+{
+    // Once the compositor has died, taking Xwayland with it, any request on
+    // the connection would end this process (Xlib's I/O error); it is left
+    // unclosed for the same reason.
+    if (x && compositor.hasExited())
+        static_cast<void>(x.release());
+    return x.get();
+}
+
+Rect CompositorDesktop::xWindow(long pid)
+{
+    XDriver *server = liveX();
+    const XDriver::Window id = server ? server->findWindow(pid) : 0;
+    return id ? server->geometry(id) : Rect();
+}
+
+std::string CompositorDesktop::xTitle(long pid)
+{
+    XDriver *server = liveX();
+    const XDriver::Window id = server ? server->findWindow(pid) : 0;
+    return id ? server->title(id) : std::string();
+}

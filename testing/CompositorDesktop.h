@@ -1,0 +1,75 @@
+#ifndef COMPOSITORDESKTOP_H
+#define COMPOSITORDESKTOP_H
+
+#include "Desktop.h"
+#include "Program.h"
+#include "SessionBus.h"
+#include "TemporaryFolder.h"
+#include "XDriver.h"
+
+#include <memory>
+
+// What the headless Wayland compositors' sessions share: a 1920x1200 screen,
+// a folder of the session's own for its sockets and logs (its
+// XDG_RUNTIME_DIR and HOME), maybe a session bus, the environment its
+// processes get, and its clients native on Wayland or on its Xwayland.
+class CompositorDesktop : public Desktop
+{
+public:
+    enum class Platform { Wayland, Xwayland };
+
+    std::string name() const override;
+    bool isRunning() const override { return running; }
+    // A compositor ends on a fault of its own now and then, and Xwayland
+    // with it.
+    bool hasCrashed() override { return running && compositor.hasExited(); }
+    Rect screen() const override { return {0, 0, width, height}; }
+    std::string xDisplay() const override { return xDisplayName; }
+    std::vector<std::string> client(Program &program,
+                                    const std::vector<std::string> &argv) const override;
+    bool movesOnEnter() const override { return platform != Platform::Wayland; }
+
+protected:
+    // compositorName as messages give it, such as "headless sway", and
+    // desktopName as XDG_CURRENT_DESKTOP gives it, or empty.
+    CompositorDesktop(const std::string &compositorName, const std::string &desktopName,
+                      Platform platform);
+    ~CompositorDesktop() override;
+
+    // A session bus of its own; false when it does not start.
+    bool startBus();
+    // The session's environment, for the compositor, its servers and its
+    // clients.
+    void setSessionEnvironment(Program &program) const;
+    // Once Xwayland is up: its display and the cookie that it lets in.
+    void setXwayland(const std::string &display, const std::string &authority);
+    // This process's own connection to Xwayland, which tells an X11 window's
+    // place and title; false when it cannot connect.
+    bool connectX();
+    // That connection while Xwayland lives, or null.
+    XDriver *liveX();
+    // pid's X11 window, its inside and title, from that connection; empty
+    // when there is none.
+    Rect xWindow(long pid);
+    std::string xTitle(long pid);
+    // Ends the compositor, and Xwayland with it; a session whose servers
+    // must outlive it calls this first.
+    void stop();
+
+    static constexpr int width = 1920, height = 1200;
+    const Platform platform;
+    TemporaryFolder folder;
+    std::unique_ptr<SessionBus> bus;
+    std::string waylandSocket = "wayland-0";
+    Program compositor;
+    bool running = false;
+
+private:
+    std::string compositorName;
+    std::string desktopName;
+    std::string xDisplayName;
+    std::string xAuthority;
+    std::unique_ptr<XDriver> x;
+};
+
+#endif

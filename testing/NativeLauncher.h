@@ -1,0 +1,15 @@
+#ifndef NATIVELAUNCHER_H
+#define NATIVELAUNCHER_H
+
+#include "Launcher.h"
+
+// The program as it is, a native build.
+class NativeLauncher : public Launcher
+{
+public:
+    std::string name() const override { return "native"; }
+    std::vector<std::string> prepare(Program &program, const Desktop &desktop,
+                                     const std::vector<std::string> &argv) const override;
+};
+
+#endif
