@@ -28,6 +28,9 @@ public:
     std::vector<std::string> client(Program &program,
                                     const std::vector<std::string> &argv) const override;
     bool movesOnEnter() const override { return platform != Platform::Wayland; }
+    // A desktop's compositor frames its windows, its title bars drawn by the
+    // compositor or, on Wayland, by the toolkit.
+    bool framesWindows() const override { return true; }
 
 protected:
     // compositorName as messages give it, such as "headless sway", and

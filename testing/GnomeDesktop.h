@@ -38,8 +38,6 @@ public:
     void moveWindow(long pid, int x, int y) override;
     void close(long pid) override;
 
-    bool framesWindows() const override { return true; }
-
 private:
     bool start();
     bool startMutter();

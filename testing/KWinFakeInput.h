@@ -3,6 +3,8 @@
 
 #include "Input.h"
 
+#include <QtGlobal>
+
 #include <string>
 
 struct wl_display;
@@ -17,8 +19,7 @@ class KWinFakeInput : public Input
 public:
     KWinFakeInput() = default;
     ~KWinFakeInput();
-    KWinFakeInput(const KWinFakeInput &) = delete;
-    KWinFakeInput &operator=(const KWinFakeInput &) = delete;
+    Q_DISABLE_COPY(KWinFakeInput)
 
     // Connects to the compositor's socket in runtimeDir; false when it has no
     // fake input.

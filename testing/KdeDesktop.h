@@ -31,8 +31,6 @@ public:
     void moveWindow(long pid, int newX, int newY) override;
     void close(long pid) override;
 
-    bool framesWindows() const override { return true; }
-
 private:
     bool start();
 

@@ -3,6 +3,8 @@
 
 #include "Program.h"
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -18,8 +20,7 @@ class PipeWireCapture
 public:
     PipeWireCapture() = default;
     ~PipeWireCapture();
-    PipeWireCapture(const PipeWireCapture &) = delete;
-    PipeWireCapture &operator=(const PipeWireCapture &) = delete;
+    Q_DISABLE_COPY(PipeWireCapture)
 
     // Reads node's frames of width by height from the PipeWire server whose
     // socket is in runtimeDir.

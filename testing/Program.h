@@ -1,6 +1,8 @@
 #ifndef PROGRAM_H
 #define PROGRAM_H
 
+#include <QtGlobal>
+
 #include <csignal>
 #include <sys/types.h>
 
@@ -25,8 +27,7 @@ public:
 
     Program() = default;
     ~Program();
-    Program(const Program &) = delete;
-    Program &operator=(const Program &) = delete;
+    Q_DISABLE_COPY(Program)
 
     // Standard output, /dev/null unless set; path names the file for File.
     void setOutput(Output output, const std::string &path = std::string());

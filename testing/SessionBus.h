@@ -14,8 +14,7 @@ class SessionBus
 public:
     explicit SessionBus(const std::string &dir);
     ~SessionBus();
-    SessionBus(const SessionBus &) = delete;
-    SessionBus &operator=(const SessionBus &) = delete;
+    Q_DISABLE_COPY(SessionBus)
 
     bool isRunning() const { return !busAddress.empty() && connection().isConnected(); }
     // What DBUS_SESSION_BUS_ADDRESS says to the desktop's processes.

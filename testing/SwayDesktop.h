@@ -32,6 +32,7 @@ public:
     void moveWindow(long pid, int x, int y) override;
     void close(long pid) override;
 
+    // Its windows float without borders.
     bool framesWindows() const override { return false; }
 
 private:

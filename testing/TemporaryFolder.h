@@ -1,6 +1,8 @@
 #ifndef TEMPORARYFOLDER_H
 #define TEMPORARYFOLDER_H
 
+#include <QtGlobal>
+
 #include <string>
 
 // A new, empty folder of this process's own, for a desktop's sockets and
@@ -12,8 +14,7 @@ public:
     // ending is added to it.
     explicit TemporaryFolder(const std::string &prefix);
     ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder &) = delete;
-    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+    Q_DISABLE_COPY(TemporaryFolder)
 
     // Empty when it could not be made.
     const std::string &path() const { return folder; }

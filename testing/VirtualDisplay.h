@@ -3,6 +3,8 @@
 
 #include "Program.h"
 
+#include <QtGlobal>
+
 #include <string>
 
 // A private Xvfb on a free display number, with a window manager on it when
@@ -14,8 +16,7 @@ public:
 
     explicit VirtualDisplay(Manager manager, const std::string &screen = "2560x1600x24");
     ~VirtualDisplay();
-    VirtualDisplay(const VirtualDisplay &) = delete;
-    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+    Q_DISABLE_COPY(VirtualDisplay)
 
     // ":N", or empty when the display could not be started.
     const std::string &name() const { return display; }

@@ -3,6 +3,8 @@
 
 #include "Input.h"
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <string>
 
@@ -14,8 +16,7 @@ class VncInput : public Input
 public:
     VncInput() = default;
     ~VncInput();
-    VncInput(const VncInput &) = delete;
-    VncInput &operator=(const VncInput &) = delete;
+    Q_DISABLE_COPY(VncInput)
 
     // Connects to the server's Unix socket and shakes hands, without a
     // password; false when that fails.

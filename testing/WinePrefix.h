@@ -4,6 +4,8 @@
 #include "Program.h"
 #include "TemporaryFolder.h"
 
+#include <QtGlobal>
+
 #include <memory>
 #include <string>
 
@@ -18,8 +20,7 @@ public:
     // Wine's desktop takes the display it starts on for good.
     explicit WinePrefix(const std::string &display);
     ~WinePrefix();
-    WinePrefix(const WinePrefix &) = delete;
-    WinePrefix &operator=(const WinePrefix &) = delete;
+    Q_DISABLE_COPY(WinePrefix)
 
     // The prefix's folder, or empty when it could not be set up.
     const std::string &path() const { return dir; }

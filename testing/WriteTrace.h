@@ -3,6 +3,8 @@
 
 #include "Program.h"
 
+#include <QtGlobal>
+
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -15,8 +17,7 @@ class WriteTrace
 public:
     WriteTrace() = default;
     ~WriteTrace() { detach(); }
-    WriteTrace(const WriteTrace &) = delete;
-    WriteTrace &operator=(const WriteTrace &) = delete;
+    Q_DISABLE_COPY(WriteTrace)
 
     // Whether this process may trace one it did not start: as root, or
     // where Yama's ptrace_scope allows it.

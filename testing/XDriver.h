@@ -4,6 +4,8 @@
 #include "Input.h"
 #include "Rect.h"
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,8 +21,7 @@ public:
     // The display named, or the one in $DISPLAY.
     explicit XDriver(const std::string &name = std::string());
     ~XDriver();
-    XDriver(const XDriver &) = delete;
-    XDriver &operator=(const XDriver &) = delete;
+    Q_DISABLE_COPY(XDriver)
 
     bool isOpen() const { return display != nullptr; }
 
