@@ -36,6 +36,9 @@ public:
     // the program has taken the events before it. Wine answers it ahead of
     // the program.
     virtual bool answersForProgram() const { return true; }
+    // How much the program's resident memory may grow over a long run for
+    // reasons not its own, in KiB: natively the C library's arenas.
+    virtual long residentNoiseKiB() const { return 5 * 1024; }
 
     // Whether the program carries an OpenGL of its own that it falls back to
     // where the system's is too weak, as a Windows build its software OpenGL.

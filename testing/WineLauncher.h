@@ -30,6 +30,9 @@ public:
     // The toolkit's Windows code takes such a move as the window's enter alone.
     bool movesOnEnter() const override { return false; }
     bool answersForProgram() const override { return false; }
+    // Wine's own heap, in the same process, grows in steps of about 3 MB:
+    // by 1.9 to 8.1 MB over the soak in five runs.
+    long residentNoiseKiB() const override { return 16 * 1024; }
 
     // opengl32sw.dll, beside the program.
     bool hasOwnOpenGL() const override { return true; }

@@ -111,7 +111,9 @@ void tst_Endurance::soak()
     // AddressSanitizer's allocator keeps freed memory in quarantine, so
     // resident memory says nothing about the program there.
     if (qEnvironmentVariableIsEmpty("GLTRIANGLE_SANITIZED"))
-        QVERIFY2(atEnd - afterFirstThousand <= 5 * 1024, "resident memory grew by more than 5 MB");
+        QVERIFY2(atEnd - afterFirstThousand <= launcher->residentNoiseKiB(),
+                 qPrintable(QString("resident memory grew by more than %1 KiB")
+                                .arg(launcher->residentNoiseKiB())));
 
     QVERIFY(desktop.waitForFocus(program.pid(), timeoutMs));
     desktop.input().pressKey(XK_Escape);
