@@ -87,16 +87,20 @@ XDriver *CompositorDesktop::liveX()
     return x.get();
 }
 
-Rect CompositorDesktop::xWindow(long pid)
+CompositorDesktop::XWindow CompositorDesktop::xWindowOf(long pid)
 {
     XDriver *server = liveX();
-    const XDriver::Window id = server ? server->findWindow(pid) : 0;
-    return id ? server->geometry(id) : Rect();
+    return {server, server ? server->findWindow(pid) : 0};
+}
+
+Rect CompositorDesktop::xWindow(long pid)
+{
+    const XWindow found = xWindowOf(pid);
+    return found.id ? found.server->geometry(found.id) : Rect();
 }
 
 std::string CompositorDesktop::xTitle(long pid)
 {
-    XDriver *server = liveX();
-    const XDriver::Window id = server ? server->findWindow(pid) : 0;
-    return id ? server->title(id) : std::string();
+    const XWindow found = xWindowOf(pid);
+    return found.id ? found.server->title(found.id) : std::string();
 }

@@ -51,8 +51,15 @@ protected:
     bool connectX();
     // That connection while Xwayland lives, or null.
     XDriver *liveX();
-    // pid's X11 window, its inside and title, from that connection; empty
-    // when there is none.
+    // pid's X11 window and that connection; id 0 when there is none, or once
+    // Xwayland has gone.
+    struct XWindow
+    {
+        XDriver *server = nullptr;
+        XDriver::Window id = 0;
+    };
+    XWindow xWindowOf(long pid);
+    // Its inside and title; empty when there is none.
     Rect xWindow(long pid);
     std::string xTitle(long pid);
     // Ends the compositor, and Xwayland with it; a session whose servers

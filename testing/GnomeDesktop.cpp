@@ -135,16 +135,15 @@ bool GnomeDesktop::waitForFocus(long pid, int timeoutMs)
     Rect now;
     if (!waitUntil([&] { return !(now = window(pid)).isEmpty(); }, timeoutMs))
         return false;
-    XDriver *server = liveX();
-    const XDriver::Window id = server ? server->findWindow(pid) : 0;
-    if (id && server->hasFocus(id))
+    const XWindow found = xWindowOf(pid);
+    if (found.id && found.server->hasFocus(found.id))
         return true;
-    const int x = remote->pointerX(), y = remote->pointerY();
-    if (x < now.x || x >= now.x + now.width || y < now.y || y >= now.y + now.height)
+    if (!now.contains({remote->pointerX(), remote->pointerY(), 1, 1}))
         remote->movePointer(now.x + now.width / 2, now.y + now.height / 2);
     remote->pressButton(1);
     remote->releaseButton(1);
-    return !id || waitUntil([&] { return liveX() && server->hasFocus(id); }, timeoutMs);
+    return !found.id
+        || waitUntil([&] { return liveX() && found.server->hasFocus(found.id); }, timeoutMs);
 }
 
 SuperDrag GnomeDesktop::dragging(long pid)
@@ -154,20 +153,18 @@ SuperDrag GnomeDesktop::dragging(long pid)
 
 void GnomeDesktop::resize(long pid, int newWidth, int newHeight)
 {
-    XDriver *server = liveX();
     if (platform == Platform::Wayland)
         dragging(pid).resize(newWidth, newHeight);
-    else if (const XDriver::Window id = server ? server->findWindow(pid) : 0)
-        server->requestSize(id, newWidth, newHeight);
+    else if (const XWindow found = xWindowOf(pid); found.id)
+        found.server->requestSize(found.id, newWidth, newHeight);
 }
 
 void GnomeDesktop::moveWindow(long pid, int x, int y)
 {
-    XDriver *server = liveX();
     if (platform == Platform::Wayland)
         dragging(pid).move(x, y);
-    else if (const XDriver::Window id = server ? server->findWindow(pid) : 0)
-        server->requestPosition(id, x, y);
+    else if (const XWindow found = xWindowOf(pid); found.id)
+        found.server->requestPosition(found.id, x, y);
 }
 
 void GnomeDesktop::close(long)
