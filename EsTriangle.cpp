@@ -36,16 +36,14 @@ void EsTriangle::initialize()
     glClearColor(0, 0, 0, 1);
 }
 
-void EsTriangle::resize(int w, int h)
+void EsTriangle::paint(const QSize &buffer, const QSizeF &drawing)
 {
-    // What gluOrtho2D makes: one unit is one pixel, origin at the bottom-left.
-    glViewport(0, 0, w, h);
-    projection.setToIdentity();
-    projection.ortho(0, float(w), 0, float(h), -1, 1);
-}
+    // What gluOrtho2D makes: one unit is one window pixel, origin at the
+    // bottom-left.
+    glViewport(0, 0, buffer.width(), buffer.height());
+    QMatrix4x4 projection;
+    projection.ortho(0, float(drawing.width()), 0, float(drawing.height()), -1, 1);
 
-void EsTriangle::paint()
-{
     glClear(GL_COLOR_BUFFER_BIT);
     program.bind();
     program.setUniformValue("projection", projection);

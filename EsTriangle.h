@@ -13,13 +13,12 @@ class EsTriangle : protected QOpenGLFunctions
 {
 public:
     void initialize();
-    void resize(int w, int h);
-    void paint();
+    // Into a buffer of buffer's device pixels that show drawing's window pixels.
+    void paint(const QSize &buffer, const QSizeF &drawing);
 
 private:
     QOpenGLShaderProgram program;
     QOpenGLBuffer vertices;
-    QMatrix4x4 projection;
 };
 
 #endif

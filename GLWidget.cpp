@@ -61,28 +61,34 @@ void GLWidget::initializeGL()
     glClearColor(0, 0, 0, 0);
 }
 
-void GLWidget::resizeGL(int w, int h)
+// The buffer the view draws into, in device pixels: the toolkit makes it the
+// view's size times the scale, rounded.
+QSize GLWidget::bufferSize() const
 {
-    if (esTriangle) {
-        esTriangle->resize(w, h);
-        return;
-    }
-    // One unit is one pixel, origin at the bottom-left corner.
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    // What gluOrtho2D sets, without the system's GLU.
-    glOrtho(0, double(w), 0, double(h), -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    return size() * devicePixelRatioF();
 }
 
 void GLWidget::paintGL()
 {
+    // One unit is one window pixel, origin at the bottom-left corner, over
+    // the whole buffer. The viewport that the toolkit sets before each paint
+    // is the size times the scale cut down to whole pixels, which at a
+    // fractional scale leaves the buffer's top row and right column bare.
+    // The scale may change without a resize, so this is done each paint.
+    const QSize buffer = bufferSize();
+    const QSizeF drawing = QSizeF(buffer) / devicePixelRatioF();
     if (esTriangle) {
-        esTriangle->paint();
+        esTriangle->paint(buffer, drawing);
         return;
     }
+    glViewport(0, 0, buffer.width(), buffer.height());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // What gluOrtho2D sets, without the system's GLU.
+    glOrtho(0, drawing.width(), 0, drawing.height(), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(1, 0, 0);
     glBegin(GL_POLYGON);

@@ -19,13 +19,14 @@ public:
 
 protected:
     void initializeGL() override;
-    void resizeGL(int w, int h) override;
     void paintGL() override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QSize bufferSize() const;
+
     // The drawing on an OpenGL ES context; null on desktop OpenGL.
     std::unique_ptr<EsTriangle> esTriangle;
 };

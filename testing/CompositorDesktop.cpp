@@ -1,10 +1,13 @@
 #include "CompositorDesktop.h"
 
+#include <cmath>
 #include <cstdlib>
 
 CompositorDesktop::CompositorDesktop(const std::string &compositorName,
-                                     const std::string &desktopName, Platform platform)
+                                     const std::string &desktopName, Platform platform,
+                                     double outputScale)
     : platform(platform)
+    , outputScale(outputScale)
     , folder("/tmp/gltriangle-desktop")
     , compositorName(compositorName)
     , desktopName(desktopName)
@@ -24,7 +27,8 @@ void CompositorDesktop::stop()
 
 std::string CompositorDesktop::name() const
 {
-    return compositorName + (platform == Platform::Wayland ? ", native Wayland" : ", Xwayland");
+    return compositorName + scaleInName()
+        + (platform == Platform::Wayland ? ", native Wayland" : ", Xwayland");
 }
 
 bool CompositorDesktop::startBus()
@@ -103,4 +107,20 @@ std::string CompositorDesktop::xTitle(long pid)
 {
     const XWindow found = xWindowOf(pid);
     return found.id ? found.server->title(found.id) : std::string();
+}
+
+Rect CompositorDesktop::screenRect(int x, int y, int w, int h) const
+{
+    const auto edge = [&](int at) { return int(std::lround(at * outputScale)); };
+    return {edge(x), edge(y), edge(x + w) - edge(x), edge(y + h) - edge(y)};
+}
+
+int CompositorDesktop::inWindowPixels(int screenPixels) const
+{
+    return int(std::lround(screenPixels / outputScale));
+}
+
+int CompositorDesktop::onScreen(int edge, int offset) const
+{
+    return int(std::lround((inWindowPixels(edge) + offset) * outputScale));
 }

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-// What the headless Wayland compositors' sessions share: a 1920x1200 screen,
+// What the headless Wayland compositors' sessions share: a screen,
 // a folder of the session's own for its sockets and logs (its
 // XDG_RUNTIME_DIR and HOME), maybe a session bus, the environment its
 // processes get, and its clients native on Wayland or on its Xwayland.
@@ -23,20 +23,29 @@ public:
     // A compositor ends on a fault of its own now and then, and Xwayland
     // with it.
     bool hasCrashed() override { return running && compositor.hasExited(); }
-    Rect screen() const override { return {0, 0, width, height}; }
+    // 1920x1200 window pixels, whatever the scale, as a laptop's screen
+    // that is scaled for its density.
+    Rect screen() const override { return screenRect(0, 0, width, height); }
+    double scale() const override { return outputScale; }
+    // The compositor tells its clients the scale itself.
+    double toolkitScale() const override { return 1; }
     std::string xDisplay() const override { return xDisplayName; }
     std::vector<std::string> client(Program &program,
                                     const std::vector<std::string> &argv) const override;
     bool movesOnEnter() const override { return platform != Platform::Wayland; }
+    // A compositor places windows in window pixels and gives their clients
+    // positions scaled from the screen's origin.
+    int onScreen(int edge, int offset) const override;
     // A desktop's compositor frames its windows, its title bars drawn by the
     // compositor or, on Wayland, by the toolkit.
     bool framesWindows() const override { return true; }
 
 protected:
     // compositorName as messages give it, such as "headless sway", and
-    // desktopName as XDG_CURRENT_DESKTOP gives it, or empty.
+    // desktopName as XDG_CURRENT_DESKTOP gives it, or empty; its output at
+    // outputScale screen pixels to a window pixel.
     CompositorDesktop(const std::string &compositorName, const std::string &desktopName,
-                      Platform platform);
+                      Platform platform, double outputScale = 1);
     ~CompositorDesktop() override;
 
     // A session bus of its own; false when it does not start.
@@ -59,6 +68,12 @@ protected:
         XDriver::Window id = 0;
     };
     XWindow xWindowOf(long pid);
+    // A rectangle in window pixels, the compositor's own units, on the
+    // screen: each edge at the nearest screen pixel, as the compositor
+    // scales a window's place and size.
+    Rect screenRect(int x, int y, int width, int height) const;
+    // A length on the screen in window pixels.
+    int inWindowPixels(int screenPixels) const;
     // Its inside and title; empty when there is none.
     Rect xWindow(long pid);
     std::string xTitle(long pid);
@@ -68,6 +83,7 @@ protected:
 
     static constexpr int width = 1920, height = 1200;
     const Platform platform;
+    const double outputScale;
     TemporaryFolder folder;
     std::unique_ptr<SessionBus> bus;
     std::string waylandSocket = "wayland-0";

@@ -28,8 +28,18 @@ public:
     virtual bool hasCrashed() { return false; }
     // The screen, in its pixels.
     virtual Rect screen() const = 0;
-    // The display scale factor its programs run at.
-    virtual int scale() const { return 1; }
+    // Its screen's pixels to a window pixel of the programs on it.
+    virtual double scale() const { return 1; }
+    // The scale factor that its programs are told through the toolkit's
+    // variable: the scale itself, or 1 where the compositor tells them.
+    virtual double toolkitScale() const { return scale(); }
+    // ", scale 1.25" for its name in messages; empty at scale 1.
+    std::string scaleInName() const;
+    // The screen pixel that lies offset window pixels from the edge of a
+    // window at edge on the screen, along either axis: where the toolkit
+    // gets positions in its window's own pixels, scaled from the window's
+    // edge.
+    virtual int onScreen(int edge, int offset) const;
     // The X display that its X11 clients use; empty when it has none.
     virtual std::string xDisplay() const = 0;
 

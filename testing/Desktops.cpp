@@ -33,12 +33,28 @@ const std::vector<std::pair<std::string, Maker>> &desktops()
          [] {
              return std::make_unique<XDesktop>(XDesktop::Options{24, true, 2});
          }},
+        // Fractional scales, where the toolkit's buffer is the window's size
+        // times the scale rounded.
+        {"x11-scale1.25",
+         [] {
+             return std::make_unique<XDesktop>(XDesktop::Options{24, true, 1.25});
+         }},
+        {"x11-scale1.5",
+         [] {
+             return std::make_unique<XDesktop>(XDesktop::Options{24, true, 1.5});
+         }},
         {"x11-no-wm",
          [] {
              return std::make_unique<XDesktop>(XDesktop::Options{24, false, 1});
          }},
         {"wayland", [] { return std::make_unique<SwayDesktop>(SwayDesktop::Platform::Wayland); }},
         {"xwayland", [] { return std::make_unique<SwayDesktop>(SwayDesktop::Platform::Xwayland); }},
+        // The output at a fractional scale, which the toolkit draws at
+        // through the compositor's fractional-scale protocol where it has it.
+        {"wayland-scale1.25",
+         [] { return std::make_unique<SwayDesktop>(SwayDesktop::Platform::Wayland, 1.25); }},
+        {"wayland-scale1.5",
+         [] { return std::make_unique<SwayDesktop>(SwayDesktop::Platform::Wayland, 1.5); }},
         {"gnome-wayland",
          [] { return std::make_unique<GnomeDesktop>(GnomeDesktop::Platform::Wayland); }},
         {"gnome-xwayland",

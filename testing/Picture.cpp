@@ -4,6 +4,7 @@
 #include "Wait.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 namespace {
@@ -15,6 +16,10 @@ struct Point
 // In drawing coordinates: pixels, origin at the bottom-left.
 const Point a = {0, 0}, b = {100, 500}, c = {500, 100};
 
+// How far a compositor's scaling may take a channel of the window's
+// outermost pixels from what the window drew.
+const int blendLimit = 8;
+
 // Signed distance of p from the line through from and to.
 double distance(Point from, Point to, Point p)
 {
@@ -23,13 +28,26 @@ double distance(Point from, Point to, Point p)
 }
 
 // The middle of the window's pixel at column, row, in drawing coordinates.
-Point drawingPoint(int column, int row, int height, int scale)
+Point drawingPoint(int column, int row, int height, double scale)
 {
     return {(column + 0.5) / scale, (height - row - 0.5) / scale};
 }
+
+// Whether seen is expected, or, blended by a compositor's scaling, close to it.
+bool matches(uint32_t seen, uint32_t expected, bool blended)
+{
+    if (!blended)
+        return seen == expected;
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(int(seen >> shift & 0xff) - int(expected >> shift & 0xff)) > blendLimit)
+            return false;
+    }
+    return true;
+}
 }
 
-std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int height, int scale)
+std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int height,
+                            double scale, Shown shown)
 {
     if (pixels.size() != size_t(width) * size_t(height))
         return "the window is not wholly on the screen";
@@ -43,7 +61,9 @@ std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int 
             const bool inside = ab < 0 && bc < 0 && ca < 0;
             const uint32_t expected = inside ? 0xff0000 : 0x000000;
             const uint32_t seen = pixels[size_t(row) * size_t(width) + size_t(column)];
-            if (seen != expected) {
+            const bool outermost
+                = row == 0 || column == 0 || row == height - 1 || column == width - 1;
+            if (!matches(seen, expected, shown == Shown::Scaled && outermost)) {
                 char sentence[160];
                 std::snprintf(sentence, sizeof sentence,
                               "pixel (%d, %d) from the window's top-left is #%06x, not #%06x",
@@ -57,7 +77,7 @@ std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int 
 
 bool waitForTriangle(Desktop &desktop, long pid, Rect &window, int timeoutMs)
 {
-    const int middle = 100 * desktop.scale();
+    const int middle = int(std::lround(100 * desktop.scale()));
     return waitUntil(
         [&] {
             window = desktop.window(pid);
@@ -70,7 +90,8 @@ bool waitForTriangle(Desktop &desktop, long pid, Rect &window, int timeoutMs)
         timeoutMs);
 }
 
-std::string windowMismatch(Desktop &desktop, const Rect &window)
+std::string windowMismatch(Desktop &desktop, const Rect &window, Shown shown)
 {
-    return pictureMismatch(desktop.capture(window), window.width, window.height, desktop.scale());
+    return pictureMismatch(desktop.capture(window), window.width, window.height, desktop.scale(),
+                           shown);
 }

@@ -10,12 +10,17 @@
 // What gltriangle's window must show: the red triangle (0, 0), (100, 500),
 // (500, 100) in pixels from the bottom-left, on opaque black.
 
+// How the window's picture reaches the screen: its buffer pixel for pixel,
+// or scaled by the compositor, which blends the window's outermost pixels
+// with what lies around it.
+enum class Shown { AsDrawn, Scaled };
+
 // The first pixel of a picture of the window, width by height, row by row
 // as 0xRRGGBB, that is not what the window at scale must show, as a
 // sentence; empty when all are right. Pixels within two of an edge of the
 // triangle are passed over, since smoothing shades them.
 std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int height,
-                            int scale = 1);
+                            double scale = 1, Shown shown = Shown::AsDrawn);
 
 class Desktop;
 
@@ -23,6 +28,6 @@ class Desktop;
 // red, and sets window to its inside.
 bool waitForTriangle(Desktop &desktop, long pid, Rect &window, int timeoutMs);
 // pictureMismatch() for the window on desktop's screen.
-std::string windowMismatch(Desktop &desktop, const Rect &window);
+std::string windowMismatch(Desktop &desktop, const Rect &window, Shown shown = Shown::AsDrawn);
 
 #endif

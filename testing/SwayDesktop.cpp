@@ -21,8 +21,8 @@
 // Message types of sway's IPC.
 static const uint32_t runCommand = 0, getTree = 4;
 
-SwayDesktop::SwayDesktop(Platform platform)
-    : CompositorDesktop("headless sway", std::string(), platform)
+SwayDesktop::SwayDesktop(Platform platform, double outputScale)
+    : CompositorDesktop("headless sway", std::string(), platform, outputScale)
 {
     running = start();
 }
@@ -62,7 +62,9 @@ bool SwayDesktop::start()
             return false;
     }
     const std::string config = dir + "/config";
-    std::ofstream(config) << "output * mode " << width << 'x' << height
+    std::ofstream(config) << "output * mode " << screen().width << 'x' << screen().height
+                          << " scale "
+                          << outputScale
                           << " bg #0000ff solid_color\n"
                              "default_border none\n"
                              "default_floating_border none\n"
@@ -171,8 +173,8 @@ Rect SwayDesktop::window(long pid)
     const QJsonDocument tree
         = QJsonDocument::fromJson(QByteArray::fromStdString(request(getTree, std::string())));
     const QJsonObject rect = findView(tree.object(), pid).value("rect").toObject();
-    return {rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
-            rect.value("height").toInt()};
+    return screenRect(rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
+                      rect.value("height").toInt());
 }
 
 std::string SwayDesktop::title(long pid)
@@ -193,15 +195,16 @@ bool SwayDesktop::showsFrameAt(long pid, int x, int y)
 void SwayDesktop::resize(long pid, int newWidth, int newHeight)
 {
     request(runCommand,
-            "[pid=" + std::to_string(pid) + "] resize set width " + std::to_string(newWidth)
-                + " px height " + std::to_string(newHeight) + " px");
+            "[pid=" + std::to_string(pid) + "] resize set width "
+                + std::to_string(inWindowPixels(newWidth)) + " px height "
+                + std::to_string(inWindowPixels(newHeight)) + " px");
 }
 
 void SwayDesktop::moveWindow(long pid, int x, int y)
 {
     request(runCommand,
-            "[pid=" + std::to_string(pid) + "] move position " + std::to_string(x) + " px "
-                + std::to_string(y) + " px");
+            "[pid=" + std::to_string(pid) + "] move position " + std::to_string(inWindowPixels(x))
+                + " px " + std::to_string(inWindowPixels(y)) + " px");
 }
 
 void SwayDesktop::close(long pid)
@@ -209,21 +212,22 @@ void SwayDesktop::close(long pid)
     request(runCommand, "[pid=" + std::to_string(pid) + "] kill");
 }
 
+// The whole output at its own size, cropped here: grim's own crop of a
+// place that is not whole in window pixels blends the edges at a fractional
+// scale.
 std::vector<uint32_t> SwayDesktop::capture(const Rect &rect)
 {
     std::vector<uint32_t> pixels;
-    if (!screen().contains(rect))
+    const Rect all = screen();
+    if (!all.contains(rect))
         return pixels;
-    vnc.movePointer(width - 1, height - 1);
+    vnc.movePointer(all.width - 1, all.height - 1);
     Program grim;
     setSessionEnvironment(grim);
     grim.setEnvironment("WAYLAND_DISPLAY", waylandSocket);
     grim.setOutput(Program::Output::Pipe);
     grim.setErrorFile("/dev/null");
-    if (!grim.start({"/usr/bin/grim", "-t", "ppm", "-g",
-                     std::to_string(rect.x) + ',' + std::to_string(rect.y) + ' '
-                         + std::to_string(rect.width) + 'x' + std::to_string(rect.height),
-                     "-"}))
+    if (!grim.start({"/usr/bin/grim", "-t", "ppm", "-"}))
         return pixels;
     std::string ppm;
     waitUntil(
@@ -235,14 +239,17 @@ std::vector<uint32_t> SwayDesktop::capture(const Rect &rect)
     ppm += grim.readOutput();
     // "P6", the width, the height and the largest value, then the pixels.
     int w = 0, h = 0, largest = 0, header = 0;
-    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &largest, &header) != 3 || w != rect.width
-        || h != rect.height || largest != 255
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &largest, &header) != 3
+        || w != all.width || h != all.height || largest != 255
         || ppm.size() != size_t(header) + 1 + size_t(w) * size_t(h) * 3)
         return pixels;
     const auto *rgb = reinterpret_cast<const unsigned char *>(ppm.data()) + header + 1;
-    pixels.reserve(size_t(w) * size_t(h));
-    for (size_t i = 0; i < size_t(w) * size_t(h); ++i)
-        pixels.push_back(uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8
-                         | rgb[3 * i + 2]);
+    pixels.reserve(size_t(rect.width) * size_t(rect.height));
+    for (int row = rect.y; row < rect.y + rect.height; ++row) {
+        for (int column = rect.x; column < rect.x + rect.width; ++column) {
+            const unsigned char *pixel = rgb + 3 * (size_t(row) * size_t(w) + size_t(column));
+            pixels.push_back(uint32_t(pixel[0]) << 16 | uint32_t(pixel[1]) << 8 | pixel[2]);
+        }
+    }
     return pixels;
 }

@@ -9,12 +9,13 @@
 // A headless sway (wlroots, software rendering) with Xwayland, a blue
 // background and floating windows without borders: input through a VNC
 // server's (wayvnc's) virtual pointer and keyboard, windows through sway's
-// IPC as the user's own commands, pixels from the compositor (grim). Run as
-// root, it and its clients run as nobody, since sway refuses root.
+// IPC as the user's own commands, pixels from the compositor (grim). Its
+// output may take a scale, fractional too. Run as root, it and its clients
+// run as nobody, since sway refuses root.
 class SwayDesktop : public CompositorDesktop
 {
 public:
-    explicit SwayDesktop(Platform platform);
+    explicit SwayDesktop(Platform platform, double outputScale = 1);
     ~SwayDesktop() override;
 
     std::vector<std::string> client(Program &program,

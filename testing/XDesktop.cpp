@@ -20,9 +20,7 @@ XDesktop::XDesktop(const Options &chosen)
 std::string XDesktop::name() const
 {
     std::string text = "X11 at depth " + std::to_string(options.depth);
-    if (options.scale != 1)
-        text += ", scale " + std::to_string(options.scale);
-    return text + (options.windowManager ? ", openbox" : ", no window manager");
+    return text + scaleInName() + (options.windowManager ? ", openbox" : ", no window manager");
 }
 
 std::vector<std::string> XDesktop::client(Program &program,

@@ -18,7 +18,7 @@ public:
     {
         int depth = 24;
         bool windowManager = true;
-        int scale = 1;
+        double scale = 1;
         // The screen where no window is, 0xRRGGBB.
         uint32_t background = 0x000000;
     };
@@ -27,8 +27,11 @@ public:
 
     std::string name() const override;
     bool isRunning() const override { return x && x->isOpen(); }
-    Rect screen() const override { return {0, 0, 2560 * options.scale, 1600 * options.scale}; }
-    int scale() const override { return options.scale; }
+    Rect screen() const override
+    {
+        return {0, 0, int(2560 * options.scale), int(1600 * options.scale)};
+    }
+    double scale() const override { return options.scale; }
     std::string xDisplay() const override { return display->name(); }
     std::vector<std::string> client(Program &program,
                                     const std::vector<std::string> &argv) const override;

@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -61,9 +62,13 @@ private:
     bool moveInUntil(const std::function<bool()> &printed);
     bool quit(const QByteArray &how);
     bool resizeAndCheck(const QSize &size, std::string &mismatch);
+    // In window pixels: whether window, on the screen, is of that size, and
+    // how the screen shows it.
+    bool hasSize(const Rect &window, const QSize &size) const;
+    Shown shownAt(const QSize &size) const;
     std::vector<std::string> lines();
     std::vector<std::string> linesAfterEntering();
-    int scale() const { return desktop->scale(); }
+    double scale() const { return desktop->scale(); }
     std::string outputPath() const { return dir.filePath("stdout.txt").toStdString(); }
 
     std::unique_ptr<Desktop> desktop;
@@ -134,7 +139,8 @@ bool tst_Scenarios::start(const QStringList &arguments, Program::Output to)
     desktop->input().movePointer(screen.width - 1, screen.height - 1);
     if (!program)
         program = std::make_unique<Program>();
-    program->setEnvironment(launcher->toolkitVariable("QT_SCALE_FACTOR"), std::to_string(scale()));
+    program->setEnvironment(launcher->toolkitVariable("QT_SCALE_FACTOR"),
+                            QString::number(desktop->toolkitScale()).toStdString());
     output = to;
     program->setOutput(output, outputPath());
     std::vector<std::string> argv{qgetenv("GLTRIANGLE").toStdString()};
@@ -172,7 +178,7 @@ std::vector<std::string> tst_Scenarios::linesAfterEntering()
 
 void tst_Scenarios::move(int x, int y)
 {
-    desktop->input().movePointer(window.x + x * scale(), window.y + y * scale());
+    desktop->input().movePointer(desktop->onScreen(window.x, x), desktop->onScreen(window.y, y));
 }
 
 // Each move is taken by the program before the next, so that none merges
@@ -240,30 +246,60 @@ bool tst_Scenarios::quit(const QByteArray &how)
         && WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0;
 }
 
-// Has the manager resize the window and waits until every pixel is right.
+// Has the manager resize the window, in window pixels, and waits until
+// every pixel is right.
 bool tst_Scenarios::resizeAndCheck(const QSize &size, std::string &mismatch)
 {
-    mismatch = "not resized";
+    const QSize onScreen = size * scale();
     int polls = 0;
     return waitUntil(
         [&] {
             // Asked again now and then: a manager still settling in may drop it.
             if (polls++ % 500 == 0)
-                desktop->resize(program->pid(), size.width(), size.height());
+                desktop->resize(program->pid(), onScreen.width(), onScreen.height());
             window = desktop->window(program->pid());
-            if (window.width != size.width() || window.height != size.height())
+            if (!hasSize(window, size)) {
+                mismatch = "the window is " + std::to_string(window.width) + 'x'
+                    + std::to_string(window.height) + " on the screen";
                 return false;
-            mismatch = windowMismatch(*desktop, window);
+            }
+            mismatch = windowMismatch(*desktop, window, shownAt(size));
             return mismatch.empty();
         },
         timeoutMs);
 }
 
+// The toolkit draws a buffer of the size times the scale, rounded; the
+// compositor places each of the window's edges at the nearest screen pixel,
+// which may make it one more or less. At a fractional scale, the toolkit on
+// X11 may also settle on the window pixel next to the size asked for.
+bool tst_Scenarios::hasSize(const Rect &window, const QSize &size) const
+{
+    const double slack = scale() == std::floor(scale()) ? 0.5 : scale();
+    return std::abs(window.width - size.width() * scale()) < slack
+        && std::abs(window.height - size.height() * scale()) < slack;
+}
+
+Shown tst_Scenarios::shownAt(const QSize &size) const
+{
+    if (desktop->toolkitScale() == scale())
+        return Shown::AsDrawn;
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // The toolkit draws at the next whole scale, which the compositor
+    // scales down.
+    if (scale() != std::floor(scale()))
+        return Shown::Scaled;
+#endif
+    const QSize buffer = size * scale();
+    return window.width == buffer.width() && window.height == buffer.height() ? Shown::AsDrawn
+                                                                              : Shown::Scaled;
+}
+
 void tst_Scenarios::startsAt800x600()
 {
     QVERIFY(start());
-    QCOMPARE(window.width, 800 * scale());
-    QCOMPARE(window.height, 600 * scale());
+    QVERIFY2(hasSize(window, QSize(800, 600)),
+             qPrintable(QString("the window is %1x%2").arg(window.width).arg(window.height)));
     // A manager has put its frame, with the title bar, above the window: a
     // row 5 px above it is the frame's, not what the screen shows where no
     // window is, as in its far corner.
@@ -282,7 +318,7 @@ void tst_Scenarios::startsAt800x600()
                                 .arg(window.width)));
     }
     // Every pixel: no background shows through the black.
-    const std::string mismatch = windowMismatch(*desktop, window);
+    const std::string mismatch = windowMismatch(*desktop, window, shownAt(QSize(800, 600)));
     QVERIFY2(mismatch.empty(), mismatch.c_str());
     QVERIFY(quit("escape"));
 }
@@ -292,7 +328,10 @@ void tst_Scenarios::followsResizes_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("smaller than the triangle") << QSize(300, 200);
     QTest::newRow("narrow and low") << QSize(480, 450);
+    // At scale 1.5 an odd size, at 1.25 an even one that is no multiple of
+    // 4, makes a buffer half a pixel larger than the size times the scale.
     QTest::newRow("odd sizes") << QSize(481, 333);
+    QTest::newRow("sizes of 4n + 2") << QSize(402, 302);
     QTest::newRow("larger than the start") << QSize(1100, 900);
 }
 
@@ -302,7 +341,7 @@ void tst_Scenarios::followsResizes()
 
     QVERIFY(start());
     std::string mismatch;
-    QVERIFY2(resizeAndCheck(size * scale(), mismatch), mismatch.c_str());
+    QVERIFY2(resizeAndCheck(size, mismatch), mismatch.c_str());
     QVERIFY(quit("escape"));
 }
 
@@ -393,7 +432,7 @@ void tst_Scenarios::clicksAndOtherKeysDoNothing()
     }
     // Its line comes once the program has taken all of the above.
     QVERIFY(moveAndWait(20, 40));
-    QVERIFY2(desktop->window(program->pid()).width == 800 * scale(), "the window closed");
+    QVERIFY2(hasSize(desktop->window(program->pid()), QSize(800, 600)), "the window closed");
     QVERIFY(!program->hasExited());
     QVERIFY(quit("escape"));
     expected.insert(expected.end(), {"12, 34", "20, 40"});
@@ -441,7 +480,7 @@ void tst_Scenarios::toolkitOptions()
     if (!title.isEmpty() && !desktop->readsTitles())
         QSKIP("this desktop shows no way to read a window's title");
     QVERIFY(start(arguments));
-    QCOMPARE(window.width, 800 * scale());
+    QVERIFY(hasSize(window, QSize(800, 600)));
     if (!title.isEmpty())
         QCOMPARE(QString::fromStdString(desktop->title(program->pid())), title);
     QVERIFY(quit("escape"));
