@@ -17,8 +17,9 @@ struct Point
 const Point a = {0, 0}, b = {100, 500}, c = {500, 100};
 
 // How far a compositor's scaling may take a channel of the window's
-// outermost pixels from what the window drew.
-const int blendLimit = 8;
+// outermost pixels from what the window drew: sway's, showing a buffer of
+// 376 rows in 377, takes red to #fd0000.
+const int blendLimit = 4;
 
 // Signed distance of p from the line through from and to.
 double distance(Point from, Point to, Point p)
