@@ -3,9 +3,10 @@
 # machine: makes a minimal Debian root of SUITE (debootstrap, minbase) from
 # this machine's own mirror, gives it a user with sudo and a clone of this
 # checkout, and runs as that user the run command, the test command and both
-# with --qt5; with --desktops, then the tests on GNOME and KDE Plasma
-# (scripts/test.sh --desktops). Then, with sudo taken away, both run commands
-# and the test command again, which must install nothing. Needs root. Caches
+# with --qt5; with --desktops, then the tests on GNOME and KDE Plasma with
+# both (scripts/test.sh --desktops [--qt5]). Then, with sudo taken away, both
+# run commands again and each test command's install step, which must
+# install nothing. Needs root. Caches
 # the minimal root and the downloaded packages in GLTRIANGLE_FRESH_MACHINE_CACHE
 # (default /var/cache/gltriangle-fresh-machine). With --bench, the root's
 # user runs the benchmark instead, and its tables go to bench/SUITE.md here.
@@ -39,6 +40,20 @@ in_namespace() {
             sh -c 'cd ~/gltriangle && "$@"' - "$@" </dev/null
     }
 
+    # A command run again as the user, without sudo: it must install nothing
+    # and pass.
+    second_run() {
+        status=0
+        as_user "$@" >"$target/tmp/second-run" 2>&1 || status=$?
+        if grep '^Installing:' "$target/tmp/second-run"; then
+            fail "a second $* wanted to install packages"
+        elif [ $status -ne 0 ]; then
+            cat "$target/tmp/second-run"
+            fail "a second $* failed"
+        fi
+        echo "fresh-machine: $suite: a second $* installed nothing and passed"
+    }
+
     echo "fresh-machine: $suite: sudo for the new user"
     apt_get in_chroot update
     apt_get in_chroot install -y --no-install-recommends sudo
@@ -54,22 +69,22 @@ in_namespace() {
     as_user scripts/test.sh
     as_user scripts/run.sh --qt5
     as_user scripts/test.sh --qt5
-    [ "$mode" = check ] || as_user scripts/test.sh --desktops
+    if [ "$mode" = desktops ]; then
+        as_user scripts/test.sh --desktops
+        as_user scripts/test.sh --desktops --qt5
+    fi
 
-    # Everything is installed now: a second run asks for nothing.
+    # Everything is installed now: a second run asks for nothing. The test
+    # command's own install step tells that without running the tests again.
     rm "$target/etc/sudoers.d/user"
-    for command in scripts/run.sh "scripts/run.sh --qt5" scripts/test.sh; do
-        status=0
-        # shellcheck disable=SC2086 # the command and its option
-        as_user $command >"$target/tmp/second-run" 2>&1 || status=$?
-        if grep '^Installing:' "$target/tmp/second-run"; then
-            fail "a second $command wanted to install packages"
-        elif [ $status -ne 0 ]; then
-            cat "$target/tmp/second-run"
-            fail "a second $command failed"
-        fi
-        echo "fresh-machine: $suite: a second $command installed nothing and passed"
-    done
+    second_run scripts/run.sh
+    second_run scripts/run.sh --qt5
+    second_run scripts/test.sh --install-only
+    second_run scripts/test.sh --install-only --qt5
+    if [ "$mode" = desktops ]; then
+        second_run scripts/test.sh --install-only --desktops
+        second_run scripts/test.sh --install-only --desktops --qt5
+    fi
     # Keeps the package cache to the versions the mirror still has.
     apt_get in_chroot autoclean
     echo "fresh-machine: $suite: every command passed"

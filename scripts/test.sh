@@ -13,11 +13,19 @@
 #        scripts/test.sh --desktops [--qt5]     the end-to-end tests on GNOME
 #                                        (mutter) and KDE Plasma (KWin),
 #                                        natively and through Xwayland
+#        scripts/test.sh --install-only [OPTION...]   installs what the tests
+#                                        that the options choose need, and
+#                                        stops
 set -eu
 . "$(dirname "$0")/common.sh"
 
-usage="scripts/test.sh [--qt5] | --sanitize | --installed BIN | --windows [EXE] |
-       --windows-i686 [EXE] | --desktops [--qt5]"
+usage="scripts/test.sh [--install-only] [--qt5 | --sanitize | --installed BIN | --windows [EXE] |
+       --windows-i686 [EXE] | --desktops [--qt5]]"
+install_only=
+if [ "${1:-}" = --install-only ]; then
+    install_only=1
+    shift
+fi
 qt=6
 mode=all
 arguments=1
@@ -57,10 +65,6 @@ case $mode in
 all)
     install_missing "$(wayland_test_packages "$qt")"
     [ "$qt" = 6 ] && install_missing weston
-    build_dir=$(build_dir "$qt")
-    build "$qt" "$build_dir" -DBUILD_TESTING=ON
-    # GNOME and KDE Plasma are --desktops', where they are installed too.
-    run_ctest "$build_dir" -LE desktops
     ;;
 desktops)
     # mutter's screen cast goes through PipeWire and GStreamer; the fake
@@ -68,22 +72,9 @@ desktops)
     install_missing "$(wayland_test_packages "$qt")" mutter pipewire wireplumber gstreamer1.0-pipewire \
         gstreamer1.0-tools gstreamer1.0-plugins-base kwin-wayland kwin-style-breeze \
         plasma-wayland-protocols libwayland-dev
-    build_dir=$(build_dir "$qt")
-    build "$qt" "$build_dir" -DBUILD_TESTING=ON
-    run_ctest "$build_dir" -L desktops
     ;;
-sanitize)
-    install_missing weston qt6-wayland
-    build_dir=$root/build-sanitize
-    build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    run_ctest "$build_dir" -LE desktops
-    ;;
-installed)
-    install_missing "$(wayland_test_packages "$qt")"
-    build_dir=$root/build-installed
-    build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed"
-    run_ctest "$build_dir" -L e2e -LE desktops
-    ;;
+sanitize) install_missing weston qt6-wayland ;;
+installed) install_missing "$(wayland_test_packages "$qt")" ;;
 windows)
     if [ "$windows_arch" = i686 ]; then
         # Debian's 32-bit Wine is a package of the i386 architecture.
@@ -103,6 +94,37 @@ windows)
         set -- # for windows.sh
         suffix=
     fi
+    # Without EXE, what its build needs too.
+    if [ -n "$install_only" ] && [ -z "$installed" ]; then
+        "$root/scripts/windows.sh" "$@" --install-only
+    fi
+    ;;
+esac
+[ -z "$install_only" ] || exit 0
+
+case $mode in
+all)
+    build_dir=$(build_dir "$qt")
+    build "$qt" "$build_dir" -DBUILD_TESTING=ON
+    # GNOME and KDE Plasma are --desktops', where they are installed too.
+    run_ctest "$build_dir" -LE desktops
+    ;;
+desktops)
+    build_dir=$(build_dir "$qt")
+    build "$qt" "$build_dir" -DBUILD_TESTING=ON
+    run_ctest "$build_dir" -L desktops
+    ;;
+sanitize)
+    build_dir=$root/build-sanitize
+    build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    run_ctest "$build_dir" -LE desktops
+    ;;
+installed)
+    build_dir=$root/build-installed
+    build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed"
+    run_ctest "$build_dir" -L e2e -LE desktops
+    ;;
+windows)
     if [ -z "$installed" ]; then
         "$root/scripts/windows.sh" "$@"
         installed=$root/build-windows$suffix/gltriangle.exe

@@ -119,8 +119,3 @@ int CompositorDesktop::inWindowPixels(int screenPixels) const
 {
     return int(std::lround(screenPixels / outputScale));
 }
-
-int CompositorDesktop::onScreen(int edge, int offset) const
-{
-    return int(std::lround((inWindowPixels(edge) + offset) * outputScale));
-}

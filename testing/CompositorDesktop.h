@@ -33,9 +33,6 @@ public:
     std::vector<std::string> client(Program &program,
                                     const std::vector<std::string> &argv) const override;
     bool movesOnEnter() const override { return platform != Platform::Wayland; }
-    // A compositor places windows in window pixels and gives their clients
-    // positions scaled from the screen's origin.
-    int onScreen(int edge, int offset) const override;
     // A desktop's compositor frames its windows, its title bars drawn by the
     // compositor or, on Wayland, by the toolkit.
     bool framesWindows() const override { return true; }

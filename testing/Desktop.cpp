@@ -12,7 +12,9 @@ std::string Desktop::scaleInName() const
     return text.str();
 }
 
-int Desktop::onScreen(int edge, int offset) const
+// The toolkit scales positions from its window's edges.
+void Desktop::movePointerOver(long, const Rect &window, int x, int y)
 {
-    return edge + int(std::lround(offset * scale()));
+    input().movePointer(window.x + int(std::lround(x * scale())),
+                        window.y + int(std::lround(y * scale())));
 }

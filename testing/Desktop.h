@@ -35,11 +35,6 @@ public:
     virtual double toolkitScale() const { return scale(); }
     // ", scale 1.25" for its name in messages; empty at scale 1.
     std::string scaleInName() const;
-    // The screen pixel that lies offset window pixels from the edge of a
-    // window at edge on the screen, along either axis: where the toolkit
-    // gets positions in its window's own pixels, scaled from the window's
-    // edge.
-    virtual int onScreen(int edge, int offset) const;
     // The X display that its X11 clients use; empty when it has none.
     virtual std::string xDisplay() const = 0;
 
@@ -58,6 +53,9 @@ public:
     // is not wholly on the screen. The pointer is not in the picture.
     virtual std::vector<uint32_t> capture(const Rect &rect) = 0;
 
+    // Whether the window lies on whole screen pixels, where the compositor
+    // can show its buffer pixel for pixel.
+    virtual bool onWholePixels(long) { return true; }
     // Whether the screen at x, y of pid's window's inside shows a frame that
     // the program drew at the window's present size, whatever it drew,
     // rather than what the desktop shows there without it; false where the
@@ -66,6 +64,10 @@ public:
 
     // Its pointer and keyboard.
     virtual Input &input() = 0;
+    // Moves the pointer to x, y window pixels from the top-left of pid's
+    // window, whose inside on the screen is window: where the toolkit gets
+    // that place in its window's own pixels.
+    virtual void movePointerOver(long pid, const Rect &window, int x, int y);
 
     // Waits until pid's window has taken every event sent so far, so that
     // none of them merges with what follows; false when it does not answer

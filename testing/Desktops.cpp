@@ -63,6 +63,8 @@ const std::vector<std::pair<std::string, Maker>> &desktops()
         {"kde-wayland", [] { return std::make_unique<KdeDesktop>(KdeDesktop::Platform::Wayland); }},
         {"kde-xwayland",
          [] { return std::make_unique<KdeDesktop>(KdeDesktop::Platform::Xwayland); }},
+        {"kde-wayland-scale1.25",
+         [] { return std::make_unique<KdeDesktop>(KdeDesktop::Platform::Wayland, 1.25); }},
 #endif
     };
     return all;

@@ -49,10 +49,15 @@ bool KWinFakeInput::connect(const std::string &runtimeDir, const std::string &so
 
 void KWinFakeInput::movePointer(int x, int y)
 {
+    movePointerTo(x / scale, y / scale);
+}
+
+void KWinFakeInput::movePointerTo(double x, double y)
+{
     if (!input)
         return;
-    org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_int(x),
-                                                    wl_fixed_from_int(y));
+    org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_double(x),
+                                                    wl_fixed_from_double(y));
     wl_display_roundtrip(display);
 }
 

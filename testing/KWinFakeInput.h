@@ -12,12 +12,15 @@ struct wl_registry;
 struct org_kde_kwin_fake_input;
 
 // A Wayland client of KWin's fake input protocol, as remote input programs
-// use it: a pointer in screen coordinates, its buttons and keys. Each event
-// is through to KWin before the call returns.
+// use it: a pointer in screen pixels, which KWin takes in window pixels at
+// its output's scale, its buttons and keys. Each event is through to KWin
+// before the call returns.
 class KWinFakeInput : public Input
 {
 public:
-    KWinFakeInput() = default;
+    explicit KWinFakeInput(double scale)
+        : scale(scale)
+    { }
     ~KWinFakeInput();
     Q_DISABLE_COPY(KWinFakeInput)
 
@@ -26,6 +29,8 @@ public:
     bool connect(const std::string &runtimeDir, const std::string &socket);
 
     void movePointer(int x, int y) override;
+    // To x, y in KWin's own window pixels, which may be fractional.
+    void movePointerTo(double x, double y);
     // Also 8 and 9, back and forward.
     void pressButton(unsigned button) override { sendButton(button, true); }
     void releaseButton(unsigned button) override { sendButton(button, false); }
@@ -39,6 +44,7 @@ private:
     void sendButton(unsigned button, bool pressed);
     void sendKey(unsigned long keysym, bool pressed);
 
+    const double scale;
     wl_display *display = nullptr;
     wl_registry *registry = nullptr;
     org_kde_kwin_fake_input *input = nullptr;

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -22,7 +23,7 @@ const char reporter[] = R"(
 function report(c) {
     const g = c.bufferGeometry, f = c.frameGeometry;
     callDBus("%1", "/windows", "invalid.gltriangle.Windows", "report",
-             JSON.stringify({pid: c.pid, x: g.x, y: g.y, width: g.width, height: g.height,
+             JSON.stringify({pid: c.pid, x: g.x, y: g.y, right: g.x + g.width, bottom: g.y + g.height,
                              frameX: f.x, frameY: f.y, caption: c.caption, shown: true}));
 }
 function watch(c) {
@@ -41,9 +42,10 @@ windows().forEach(watch);
 )";
 }
 
-KWinWindows::KWinWindows(const QDBusConnection &bus, const std::string &folder)
+KWinWindows::KWinWindows(const QDBusConnection &bus, const std::string &folder, double scale)
     : connection(bus)
     , dir(folder)
+    , scale(scale)
 { }
 
 bool KWinWindows::start()
@@ -82,9 +84,13 @@ void KWinWindows::report(const QString &json)
         windows.erase(pid);
         return;
     }
-    windows[pid] = {{info.value("x").toInt(), info.value("y").toInt(), info.value("width").toInt(),
-                     info.value("height").toInt()},
-                    {info.value("frameX").toInt(), info.value("frameY").toInt(), 0, 0},
+    const auto onScreen = [&](const char *name) {
+        return int(std::lround(info.value(name).toDouble() * scale));
+    };
+    const int x = onScreen("x"), y = onScreen("y");
+    windows[pid] = {{x, y, onScreen("right") - x, onScreen("bottom") - y},
+                    {info.value("x").toDouble(), info.value("y").toDouble()},
+                    {onScreen("frameX"), onScreen("frameY"), 0, 0},
                     info.value("caption").toString().toStdString()};
 }
 
@@ -100,6 +106,13 @@ Rect KWinWindows::frame(long pid)
     QCoreApplication::processEvents();
     const auto found = windows.find(pid);
     return found == windows.end() ? Rect() : found->second.frame;
+}
+
+QPointF KWinWindows::origin(long pid)
+{
+    QCoreApplication::processEvents();
+    const auto found = windows.find(pid);
+    return found == windows.end() ? QPointF() : found->second.origin;
 }
 
 std::string KWinWindows::caption(long pid)

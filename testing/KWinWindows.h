@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 
 #include <map>
@@ -13,13 +14,15 @@
 // KWin's windows as its scripting sees them: a script loaded over D-Bus
 // tells this object of every window's surface and caption as they change,
 // and one-off scripts act on a window as the user's own window commands do.
+// KWin's places and sizes are in window pixels, fractional at a fractional
+// scale; this object gives them in screen pixels.
 class KWinWindows : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "invalid.gltriangle.Windows")
 
 public:
-    KWinWindows(const QDBusConnection &bus, const std::string &dir);
+    KWinWindows(const QDBusConnection &bus, const std::string &dir, double scale);
 
     // Loads the script that tells of the windows; false when KWin refuses.
     bool start();
@@ -28,6 +31,9 @@ public:
     Rect window(long pid);
     // The top-left corner of its frame, as x and y.
     Rect frame(long pid);
+    // The top-left corner of its surface in KWin's own window pixels, which
+    // may be fractional, where pointer positions are told from.
+    QPointF origin(long pid);
     std::string caption(long pid);
     // Runs body with c bound to pid's window, such as "c.closeWindow();".
     void act(long pid, const QString &body);
@@ -41,6 +47,7 @@ private:
     struct Window
     {
         Rect inside;
+        QPointF origin;
         // Its place only.
         Rect frame;
         std::string caption;
@@ -48,6 +55,7 @@ private:
 
     QDBusConnection connection;
     std::string dir;
+    const double scale;
     int scripts = 0;
     std::map<long, Window> windows;
 };

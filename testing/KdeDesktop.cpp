@@ -2,11 +2,13 @@
 
 #include "Wait.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
-KdeDesktop::KdeDesktop(Platform platform)
-    : CompositorDesktop("KDE Plasma (headless KWin)", "KDE", platform)
+KdeDesktop::KdeDesktop(Platform platform, double outputScale)
+    : CompositorDesktop("KDE Plasma (headless KWin)", "KDE", platform, outputScale)
 {
     running = start();
 }
@@ -33,6 +35,11 @@ bool KdeDesktop::start()
     if (!std::filesystem::copy_file("/usr/bin/kwin_wayland", binary, failed))
         return false;
 
+    // --scale sizes the output's window; the scale that KWin gives the
+    // output is its stored configuration's, else 1.
+    if (outputScale != 1 && !writeOutputConfiguration(dir + "/.config"))
+        return false;
+
     setSessionEnvironment(compositor);
     compositor.setEnvironment("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
     compositor.setEnvironment("WAYLAND_DISPLAY", "");
@@ -43,9 +50,11 @@ bool KdeDesktop::start()
     // becomes the background.
     const std::string first = "sh -c 'printf \"%s\\n%s\\n\" \"$DISPLAY\" \"$XAUTHORITY\" >" + dir
         + "/x.new && mv " + dir + "/x.new " + dir + "/x && exec swaybg -c \\#0000ff'";
+    std::ostringstream scale;
+    scale << outputScale;
     if (!compositor.start({binary, "--x11-display", host.name(), "--xwayland", "--width",
-                           std::to_string(width), "--height", std::to_string(height), "--socket",
-                           waylandSocket, first}))
+                           std::to_string(width), "--height", std::to_string(height), "--scale",
+                           scale.str(), "--socket", waylandSocket, first}))
         return false;
     // With no window manager on the host, the output's window is at 0, 0.
     const Rect whole = screen();
@@ -67,10 +76,28 @@ bool KdeDesktop::start()
     std::getline(announced, display);
     std::getline(announced, authority);
     setXwayland(display, authority);
-    windows = std::make_unique<KWinWindows>(bus->connection(), dir);
+    windows = std::make_unique<KWinWindows>(bus->connection(), dir, outputScale);
     if (!fakeInput.connect(dir, waylandSocket) || !windows->start())
         return false;
     return platform == Platform::Wayland || connectX();
+}
+
+// KWin's stored output settings, as its display settings save them: the one
+// output, the X11 window, at the scale.
+bool KdeDesktop::writeOutputConfiguration(const std::string &configDir) const
+{
+    std::error_code failed;
+    std::filesystem::create_directories(configDir, failed);
+    const Rect whole = screen();
+    std::ofstream file(configDir + "/kwinoutputconfig.json");
+    file << "[{\"name\": \"outputs\", \"data\": [{\"connectorName\": \"X11-0\", \"mode\": "
+            "{\"width\": "
+         << whole.width << ", \"height\": " << whole.height
+         << ", \"refreshRate\": 60000}, \"scale\": " << outputScale
+         << "}]},\n {\"name\": \"setups\", \"data\": [{\"lidClosed\": false, \"outputs\": "
+            "[{\"enabled\": true, \"outputIndex\": 0, \"position\": {\"x\": 0, \"y\": 0}, "
+            "\"priority\": 0}]}]}]\n";
+    return bool(file);
 }
 
 // The host's screen is KWin's output, pixel for pixel.
@@ -87,6 +114,22 @@ Rect KdeDesktop::window(long pid)
     return platform == Platform::Wayland ? windows->window(pid) : xWindow(pid);
 }
 
+bool KdeDesktop::onWholePixels(long pid)
+{
+    if (platform == Platform::Xwayland)
+        return true;
+    const QPointF origin = windows->origin(pid) * outputScale;
+    return origin.x() == std::round(origin.x()) && origin.y() == std::round(origin.y());
+}
+
+void KdeDesktop::movePointerOver(long pid, const Rect &window, int x, int y)
+{
+    if (platform == Platform::Xwayland)
+        return Desktop::movePointerOver(pid, window, x, y);
+    const QPointF origin = windows->origin(pid);
+    fakeInput.movePointerTo(origin.x() + x, origin.y() + y);
+}
+
 // The frame grows or shrinks as much as the inside must, and moves up and
 // left as far as it must to stay on the screen.
 void KdeDesktop::resize(long pid, int newWidth, int newHeight)
@@ -98,25 +141,25 @@ void KdeDesktop::resize(long pid, int newWidth, int newHeight)
                  QString("const f = c.frameGeometry, w = f.width + %1, h = f.height + %2;"
                          " c.frameGeometry = {x: Math.max(0, Math.min(f.x, %3 - w)),"
                          " y: Math.max(0, Math.min(f.y, %4 - h)), width: w, height: h};")
-                     .arg(newWidth - now.width)
-                     .arg(newHeight - now.height)
+                     .arg((newWidth - now.width) / outputScale)
+                     .arg((newHeight - now.height) / outputScale)
                      .arg(width)
                      .arg(height));
 }
 
 // Done once KWin tells of the new place, so that the inside is known from
 // then on.
-void KdeDesktop::moveWindow(long pid, int newX, int newY)
+void KdeDesktop::moveWindow(long pid, int x, int y)
 {
     windows->act(pid,
                  QString("const f = c.frameGeometry;"
                          " c.frameGeometry = {x: %1, y: %2, width: f.width, height: f.height};")
-                     .arg(newX)
-                     .arg(newY));
+                     .arg(x / outputScale)
+                     .arg(y / outputScale));
     waitUntil(
         [&] {
             const Rect frame = windows->frame(pid);
-            return frame.x == newX && frame.y == newY;
+            return frame.x == x && frame.y == y;
         },
         20000);
 }

@@ -4,7 +4,6 @@
 #include "Wait.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
 
 namespace {
@@ -15,11 +14,6 @@ struct Point
 
 // In drawing coordinates: pixels, origin at the bottom-left.
 const Point a = {0, 0}, b = {100, 500}, c = {500, 100};
-
-// How far a compositor's scaling may take a channel of the window's
-// outermost pixels from what the window drew: sway's, showing a buffer of
-// 376 rows in 377, takes red to #fd0000.
-const int blendLimit = 4;
 
 // Signed distance of p from the line through from and to.
 double distance(Point from, Point to, Point p)
@@ -32,18 +26,6 @@ double distance(Point from, Point to, Point p)
 Point drawingPoint(int column, int row, int height, double scale)
 {
     return {(column + 0.5) / scale, (height - row - 0.5) / scale};
-}
-
-// Whether seen is expected, or, blended by a compositor's scaling, close to it.
-bool matches(uint32_t seen, uint32_t expected, bool blended)
-{
-    if (!blended)
-        return seen == expected;
-    for (int shift : {0, 8, 16}) {
-        if (std::abs(int(seen >> shift & 0xff) - int(expected >> shift & 0xff)) > blendLimit)
-            return false;
-    }
-    return true;
 }
 }
 
@@ -64,7 +46,9 @@ std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int 
             const uint32_t seen = pixels[size_t(row) * size_t(width) + size_t(column)];
             const bool outermost
                 = row == 0 || column == 0 || row == height - 1 || column == width - 1;
-            if (!matches(seen, expected, shown == Shown::Scaled && outermost)) {
+            if (shown == Shown::Scaled && outermost)
+                continue;
+            if (seen != expected) {
                 char sentence[160];
                 std::snprintf(sentence, sizeof sentence,
                               "pixel (%d, %d) from the window's top-left is #%06x, not #%06x",

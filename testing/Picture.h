@@ -11,14 +11,17 @@
 // (500, 100) in pixels from the bottom-left, on opaque black.
 
 // How the window's picture reaches the screen: its buffer pixel for pixel,
-// or scaled by the compositor, which blends the window's outermost pixels
-// with what lies around it.
+// or scaled or placed between screen pixels by the compositor, which blends
+// the window's outermost pixels with what lies around them or cuts them off
+// (sway, showing a buffer of 376 rows in 377, takes red to #fd0000 there;
+// KWin, placing one at x 699.75, shows the background in its last column).
 enum class Shown { AsDrawn, Scaled };
 
 // The first pixel of a picture of the window, width by height, row by row
 // as 0xRRGGBB, that is not what the window at scale must show, as a
 // sentence; empty when all are right. Pixels within two of an edge of the
-// triangle are passed over, since smoothing shades them.
+// triangle are passed over, since smoothing shades them, and so are the
+// outermost ones of a Scaled picture.
 std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int height,
                             double scale = 1, Shown shown = Shown::AsDrawn);
 

@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -190,6 +191,12 @@ bool SwayDesktop::showsFrameAt(long pid, int x, int y)
 {
     const Rect inside = window(pid);
     return x >= 0 && y >= 0 && x < inside.width && y < inside.height;
+}
+
+void SwayDesktop::movePointerOver(long, const Rect &window, int x, int y)
+{
+    vnc.movePointer(int(std::lround((inWindowPixels(window.x) + x) * outputScale)),
+                    int(std::lround((inWindowPixels(window.y) + y) * outputScale)));
 }
 
 void SwayDesktop::resize(long pid, int newWidth, int newHeight)

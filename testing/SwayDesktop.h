@@ -28,6 +28,9 @@ public:
     bool showsFrameAt(long pid, int x, int y) override;
 
     Input &input() override { return vnc; }
+    // sway places windows at whole window pixels, and its clients get
+    // positions scaled from the screen's origin.
+    void movePointerOver(long pid, const Rect &window, int x, int y) override;
 
     void resize(long pid, int width, int height) override;
     void moveWindow(long pid, int x, int y) override;

@@ -178,7 +178,7 @@ std::vector<std::string> tst_Scenarios::linesAfterEntering()
 
 void tst_Scenarios::move(int x, int y)
 {
-    desktop->input().movePointer(desktop->onScreen(window.x, x), desktop->onScreen(window.y, y));
+    desktop->movePointerOver(program->pid(), window, x, y);
 }
 
 // Each move is taken by the program before the next, so that none merges
@@ -291,8 +291,10 @@ Shown tst_Scenarios::shownAt(const QSize &size) const
         return Shown::Scaled;
 #endif
     const QSize buffer = size * scale();
-    return window.width == buffer.width() && window.height == buffer.height() ? Shown::AsDrawn
-                                                                              : Shown::Scaled;
+    return window.width == buffer.width() && window.height == buffer.height()
+            && desktop->onWholePixels(program->pid())
+        ? Shown::AsDrawn
+        : Shown::Scaled;
 }
 
 void tst_Scenarios::startsAt800x600()
