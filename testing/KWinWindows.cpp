@@ -84,9 +84,8 @@ void KWinWindows::report(const QString &json)
         windows.erase(pid);
         return;
     }
-    const auto onScreen = [&](const char *name) {
-        return int(std::lround(info.value(name).toDouble() * scale));
-    };
+    const auto onScreen
+        = [&](const char *name) { return int(std::lround(info.value(name).toDouble() * scale)); };
     const int x = onScreen("x"), y = onScreen("y");
     windows[pid] = {{x, y, onScreen("right") - x, onScreen("bottom") - y},
                     {info.value("x").toDouble(), info.value("y").toDouble()},

@@ -43,8 +43,9 @@ private:
     bool writeOutputConfiguration(const std::string &configDir) const;
 
     // The X server that KWin's output is a window on, and its screen.
-    VirtualDisplay host{VirtualDisplay::Manager::None, std::to_string(screen().width) + 'x'
-                                                           + std::to_string(screen().height) + "x24"};
+    VirtualDisplay host{VirtualDisplay::Manager::None,
+                        std::to_string(screen().width) + 'x' + std::to_string(screen().height)
+                            + "x24"};
     std::unique_ptr<XDriver> hostScreen;
     KWinFakeInput fakeInput{outputScale};
     std::unique_ptr<KWinWindows> windows;

@@ -64,8 +64,7 @@ bool SwayDesktop::start()
     }
     const std::string config = dir + "/config";
     std::ofstream(config) << "output * mode " << screen().width << 'x' << screen().height
-                          << " scale "
-                          << outputScale
+                          << " scale " << outputScale
                           << " bg #0000ff solid_color\n"
                              "default_border none\n"
                              "default_floating_border none\n"
@@ -246,8 +245,8 @@ std::vector<uint32_t> SwayDesktop::capture(const Rect &rect)
     ppm += grim.readOutput();
     // "P6", the width, the height and the largest value, then the pixels.
     int w = 0, h = 0, largest = 0, header = 0;
-    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &largest, &header) != 3
-        || w != all.width || h != all.height || largest != 255
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &largest, &header) != 3 || w != all.width
+        || h != all.height || largest != 255
         || ppm.size() != size_t(header) + 1 + size_t(w) * size_t(h) * 3)
         return pixels;
     const auto *rgb = reinterpret_cast<const unsigned char *>(ppm.data()) + header + 1;
