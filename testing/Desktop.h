@@ -45,6 +45,11 @@ public:
 
     // The inside of pid's window on the screen; empty while it shows none.
     virtual Rect window(long pid) = 0;
+    // Waits until the screen shows no program's window, where windows are
+    // told apart by their pixels alone: the one that comes next is then the
+    // next program's. False when one stays; true at once where windows are
+    // known by their program.
+    virtual bool waitUntilClear(int) { return true; }
     // The title its window manager shows.
     virtual std::string title(long pid) = 0;
     // Whether title() can tell it; a compositor may keep it to itself.

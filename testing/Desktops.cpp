@@ -59,6 +59,8 @@ const std::vector<std::pair<std::string, Maker>> &desktops()
          [] { return std::make_unique<GnomeDesktop>(GnomeDesktop::Platform::Wayland); }},
         {"gnome-xwayland",
          [] { return std::make_unique<GnomeDesktop>(GnomeDesktop::Platform::Xwayland); }},
+        {"gnome-wayland-scale1.25",
+         [] { return std::make_unique<GnomeDesktop>(GnomeDesktop::Platform::Wayland, 1.25); }},
 #ifdef GLTRIANGLE_KDE
         {"kde-wayland", [] { return std::make_unique<KdeDesktop>(KdeDesktop::Platform::Wayland); }},
         {"kde-xwayland",

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <regex>
 
-GnomeDesktop::GnomeDesktop(Platform platform)
-    : CompositorDesktop("GNOME (headless mutter)", "GNOME", platform)
+GnomeDesktop::GnomeDesktop(Platform platform, double outputScale)
+    : CompositorDesktop("GNOME (headless mutter)", "GNOME", platform, outputScale)
 {
     running = start();
 }
@@ -51,12 +51,13 @@ bool GnomeDesktop::start()
         return false;
     // mutter adds its virtual pointer and keyboard to the seat at their first
     // events; a program started before them would see a seat without them.
-    remote->movePointer(width - 1, height - 1);
+    const Rect whole = screen();
+    remote->movePointer(whole.width - 1, whole.height - 1);
     remote->pressKey(XK_Shift_L);
     remote->releaseKey(XK_Shift_L);
 
     frames = std::make_unique<PipeWireCapture>();
-    if (!frames->start(dir, remote->node(), width, height)
+    if (!frames->start(dir, remote->node(), whole.width, whole.height)
         || !waitUntil([&] { return frames->frames() > 0; }, 30000))
         return false;
     // The bare desktop: its colour is what the program's window is told from.
@@ -73,8 +74,14 @@ bool GnomeDesktop::startMutter()
     compositor.setEnvironment("WAYLAND_DISPLAY", "");
     compositor.setEnvironment("DISPLAY", "");
     compositor.setErrorFile(dir + "/mutter.log");
+    if (outputScale != 1) {
+        if (!writeScaleSettings(dir + "/.config"))
+            return false;
+        compositor.setEnvironment("GSETTINGS_BACKEND", "keyfile");
+    }
+    const Rect whole = screen();
     if (!compositor.start({"/usr/bin/mutter", "--headless", "--wayland", "--virtual-monitor",
-                           std::to_string(width) + 'x' + std::to_string(height)}))
+                           std::to_string(whole.width) + 'x' + std::to_string(whole.height)}))
         return false;
     const std::regex announced("Using public X11 display (:[0-9]+)");
     std::string display;
@@ -107,11 +114,47 @@ bool GnomeDesktop::startMutter()
     return true;
 }
 
+bool GnomeDesktop::writeScaleSettings(const std::string &configDir) const
+{
+    std::error_code failed;
+    std::filesystem::create_directories(configDir + "/glib-2.0/settings", failed);
+    std::ofstream settings(configDir + "/glib-2.0/settings/keyfile");
+    settings << "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n";
+    const Rect whole = screen();
+    std::ofstream monitors(configDir + "/monitors.xml");
+    monitors << "<monitors version=\"2\"><configuration><layoutmode>logical</layoutmode>"
+                "<logicalmonitor><x>0</x><y>0</y><scale>"
+             << outputScale
+             << "</scale><primary>yes</primary><monitor><monitorspec><connector>Meta-0</connector>"
+                "<vendor>MetaVendor</vendor><product>MetaVirtualMonitor</product>"
+                "<serial>0x00</serial></monitorspec><mode><width>"
+             << whole.width << "</width><height>" << whole.height
+             << "</height><rate>60.000</rate></mode></monitor></logicalmonitor>"
+                "</configuration></monitors>\n";
+    return settings && monitors;
+}
+
 Rect GnomeDesktop::window(long pid)
 {
     if (platform == Platform::Xwayland)
         return xWindow(pid);
-    return finder.find(pid, frames->frames(), frames->frame(), width, height);
+    const Rect whole = screen();
+    return finder.find(frames->frames(), frames->frame(), whole.width, whole.height);
+}
+
+bool GnomeDesktop::waitUntilClear(int timeoutMs)
+{
+    if (platform == Platform::Xwayland)
+        return true;
+    const Rect whole = screen();
+    return waitUntil(
+        [&] {
+            // The count first: the frame may be a newer one, which shows no
+            // new program's window either.
+            const long number = frames->frames();
+            return finder.clears(number, frames->frame(), whole.width, whole.height);
+        },
+        timeoutMs);
 }
 
 std::vector<uint32_t> GnomeDesktop::capture(const Rect &rect)
@@ -122,7 +165,7 @@ std::vector<uint32_t> GnomeDesktop::capture(const Rect &rect)
     const std::vector<uint32_t> whole = frames->frame();
     pixels.reserve(size_t(rect.width) * size_t(rect.height));
     for (int row = rect.y; row < rect.y + rect.height; ++row) {
-        const auto line = whole.begin() + ptrdiff_t(row) * width;
+        const auto line = whole.begin() + ptrdiff_t(row) * screen().width;
         pixels.insert(pixels.end(), line + rect.x, line + rect.x + rect.width);
     }
     return pixels;

@@ -18,14 +18,16 @@
 // screen's pixels (WindowFinder) and resized and moved by the user's
 // Super-drags (SuperDrag); on X11 the X server tells its place, and the
 // requests that a pager sends the window manager resize and move it. The
-// close is the user's Alt+F4.
+// close is the user's Alt+F4. Its monitor may take a scale, fractional too.
 class GnomeDesktop : public CompositorDesktop
 {
 public:
-    explicit GnomeDesktop(Platform platform);
+    explicit GnomeDesktop(Platform platform, double outputScale = 1);
     ~GnomeDesktop() override;
 
     Rect window(long pid) override;
+    // On Wayland, a window is known by its pixels alone.
+    bool waitUntilClear(int timeoutMs) override;
     std::string title(long pid) override { return xTitle(pid); }
     bool readsTitles() const override { return platform != Platform::Wayland; }
     std::vector<uint32_t> capture(const Rect &rect) override;
@@ -41,6 +43,10 @@ public:
 private:
     bool start();
     bool startMutter();
+    // Where mutter reads its monitor's scale: a fractional one is an
+    // experimental feature of its settings, and the scale is the monitor
+    // configuration's that GNOME's display settings save.
+    bool writeScaleSettings(const std::string &configDir) const;
     SuperDrag dragging(long pid);
 
     Program pipewire;

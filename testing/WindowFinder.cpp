@@ -35,17 +35,20 @@ static Rect contentAround(const std::vector<uint32_t> &screen, int width, int he
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-Rect WindowFinder::find(long pid, long number, const std::vector<uint32_t> &frame, int width,
-                        int height)
+bool WindowFinder::clears(long number, const std::vector<uint32_t> &frame, int width, int height)
 {
-    if (pid != foundFor) {
-        foundFor = pid;
-        cleared = false;
-    }
+    if (!contentAround(frame, width, height).isEmpty())
+        return false;
+    clearedIn = number;
+    foundIn = -1;
+    return true;
+}
+
+Rect WindowFinder::find(long number, const std::vector<uint32_t> &frame, int width, int height)
+{
     if (number != foundIn) {
         foundIn = number;
-        found = contentAround(frame, width, height);
-        cleared = cleared || found.isEmpty();
+        found = number > clearedIn ? contentAround(frame, width, height) : Rect();
     }
-    return cleared ? found : Rect();
+    return found;
 }

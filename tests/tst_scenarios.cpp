@@ -146,7 +146,7 @@ bool tst_Scenarios::start(const QStringList &arguments, Program::Output to)
     std::vector<std::string> argv{qgetenv("GLTRIANGLE").toStdString()};
     for (const QString &argument : arguments)
         argv.push_back(argument.toStdString());
-    return program->start(launcher->prepare(*program, *desktop, argv))
+    return desktop->waitUntilClear(timeoutMs) && program->start(launcher->prepare(*program, *desktop, argv))
         && waitForTriangle(*desktop, program->pid(), window, timeoutMs);
 }
 
@@ -319,9 +319,17 @@ void tst_Scenarios::startsAt800x600()
                                 .arg(bare)
                                 .arg(window.width)));
     }
-    // Every pixel: no background shows through the black.
-    const std::string mismatch = windowMismatch(*desktop, window, shownAt(QSize(800, 600)));
-    QVERIFY2(mismatch.empty(), mismatch.c_str());
+    // Every pixel: no background shows through the black. Where the
+    // compositor tells the scale, the first frame may come before it, drawn
+    // at scale 1 and shown scaled up until the next one.
+    std::string mismatch;
+    const auto right = [&] {
+        mismatch = windowMismatch(*desktop, window, shownAt(QSize(800, 600)));
+        return mismatch.empty();
+    };
+    if (desktop->toolkitScale() != scale())
+        waitUntil(right, timeoutMs);
+    QVERIFY2(right(), mismatch.c_str());
     QVERIFY(quit("escape"));
 }
 
