@@ -130,9 +130,11 @@ void tst_Scenarios::cleanup()
     enteringLines = 0;
 }
 
-// Starts the program, or the one a case has set up, and waits until the
-// screen shows its triangle. The pointer stays off the window meanwhile. Its
-// lines go through a pipe unless a case says otherwise, read as they come.
+// Starts the program, or the one a case has set up, once the last one's
+// window has gone where windows are known by their pixels, and waits until
+// the screen shows its triangle. The pointer stays off the window meanwhile.
+// Its lines go through a pipe unless a case says otherwise, read as they
+// come.
 bool tst_Scenarios::start(const QStringList &arguments, Program::Output to)
 {
     const Rect screen = desktop->screen();
@@ -146,7 +148,8 @@ bool tst_Scenarios::start(const QStringList &arguments, Program::Output to)
     std::vector<std::string> argv{qgetenv("GLTRIANGLE").toStdString()};
     for (const QString &argument : arguments)
         argv.push_back(argument.toStdString());
-    return desktop->waitUntilClear(timeoutMs) && program->start(launcher->prepare(*program, *desktop, argv))
+    return desktop->waitUntilClear(timeoutMs)
+        && program->start(launcher->prepare(*program, *desktop, argv))
         && waitForTriangle(*desktop, program->pid(), window, timeoutMs);
 }
 
