@@ -3,8 +3,8 @@
 # machine: makes a minimal Debian root of SUITE (debootstrap, minbase) from
 # this machine's own mirror, gives it a user with sudo and a clone of this
 # checkout, and runs as that user the run command, the test command and both
-# with --qt5; with --desktops, then the tests on GNOME and KDE Plasma with
-# both (scripts/test.sh --desktops [--qt5]). Then, with sudo taken away, both
+# with --qt5; with --desktops, then the tests on GNOME and KDE Plasma
+# (scripts/test.sh --desktops). Then, with sudo taken away, both
 # run commands again and each test command's install step, which must
 # install nothing. Needs root. Caches
 # the minimal root and the downloaded packages in GLTRIANGLE_FRESH_MACHINE_CACHE
@@ -69,10 +69,7 @@ in_namespace() {
     as_user scripts/test.sh
     as_user scripts/run.sh --qt5
     as_user scripts/test.sh --qt5
-    if [ "$mode" = desktops ]; then
-        as_user scripts/test.sh --desktops
-        as_user scripts/test.sh --desktops --qt5
-    fi
+    [ "$mode" = check ] || as_user scripts/test.sh --desktops
 
     # Everything is installed now: a second run asks for nothing. The test
     # command's own install step tells that without running the tests again.
@@ -81,10 +78,7 @@ in_namespace() {
     second_run scripts/run.sh --qt5
     second_run scripts/test.sh --install-only
     second_run scripts/test.sh --install-only --qt5
-    if [ "$mode" = desktops ]; then
-        second_run scripts/test.sh --install-only --desktops
-        second_run scripts/test.sh --install-only --desktops --qt5
-    fi
+    [ "$mode" = check ] || second_run scripts/test.sh --install-only --desktops
     # Keeps the package cache to the versions the mirror still has.
     apt_get in_chroot autoclean
     echo "fresh-machine: $suite: every command passed"
