@@ -163,9 +163,10 @@ std::vector<uint32_t> GnomeDesktop::capture(const Rect &rect)
     if (!screen().contains(rect))
         return pixels;
     const std::vector<uint32_t> whole = frames->frame();
+    const int stride = screen().width;
     pixels.reserve(size_t(rect.width) * size_t(rect.height));
     for (int row = rect.y; row < rect.y + rect.height; ++row) {
-        const auto line = whole.begin() + ptrdiff_t(row) * screen().width;
+        const auto line = whole.begin() + ptrdiff_t(row) * stride;
         pixels.insert(pixels.end(), line + rect.x, line + rect.x + rect.width);
     }
     return pixels;

@@ -37,6 +37,10 @@ std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int 
     const double margin = 2.0 / scale;
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
+            const bool outermost
+                = row == 0 || column == 0 || row == height - 1 || column == width - 1;
+            if (shown == Shown::Scaled && outermost)
+                continue;
             const Point p = drawingPoint(column, row, height, scale);
             const double ab = distance(a, b, p), bc = distance(b, c, p), ca = distance(c, a, p);
             if (std::fabs(ab) < margin || std::fabs(bc) < margin || std::fabs(ca) < margin)
@@ -44,10 +48,6 @@ std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int 
             const bool inside = ab < 0 && bc < 0 && ca < 0;
             const uint32_t expected = inside ? 0xff0000 : 0x000000;
             const uint32_t seen = pixels[size_t(row) * size_t(width) + size_t(column)];
-            const bool outermost
-                = row == 0 || column == 0 || row == height - 1 || column == width - 1;
-            if (shown == Shown::Scaled && outermost)
-                continue;
             if (seen != expected) {
                 char sentence[160];
                 std::snprintf(sentence, sizeof sentence,
