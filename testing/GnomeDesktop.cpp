@@ -61,7 +61,7 @@ bool GnomeDesktop::start()
         || !waitUntil([&] { return frames->frames() > 0; }, 30000))
         return false;
     // The bare desktop: its colour is what the program's window is told from.
-    if (WindowFinder::isContent(frames->frame()[0]))
+    if (WindowFinder::isContent(frames->newest().pixels[0]))
         return false;
     return platform == Platform::Wayland || connectX();
 }
@@ -139,7 +139,8 @@ Rect GnomeDesktop::window(long pid)
     if (platform == Platform::Xwayland)
         return xWindow(pid);
     const Rect whole = screen();
-    return finder.find(frames->frames(), frames->frame(), whole.width, whole.height);
+    const PipeWireCapture::Frame frame = frames->newest();
+    return finder.find(frame.number, frame.pixels, whole.width, whole.height);
 }
 
 bool GnomeDesktop::waitUntilClear(int timeoutMs)
@@ -149,10 +150,8 @@ bool GnomeDesktop::waitUntilClear(int timeoutMs)
     const Rect whole = screen();
     return waitUntil(
         [&] {
-            // The count first: the frame may be a newer one, which shows no
-            // new program's window either.
-            const long number = frames->frames();
-            return finder.clears(number, frames->frame(), whole.width, whole.height);
+            const PipeWireCapture::Frame frame = frames->newest();
+            return finder.clears(frame.number, frame.pixels, whole.width, whole.height);
         },
         timeoutMs);
 }
@@ -162,7 +161,7 @@ std::vector<uint32_t> GnomeDesktop::capture(const Rect &rect)
     std::vector<uint32_t> pixels;
     if (!screen().contains(rect))
         return pixels;
-    const std::vector<uint32_t> whole = frames->frame();
+    const std::vector<uint32_t> whole = frames->newest().pixels;
     const int stride = screen().width;
     pixels.reserve(size_t(rect.width) * size_t(rect.height));
     for (int row = rect.y; row < rect.y + rect.height; ++row) {

@@ -59,17 +59,15 @@ void PipeWireCapture::readFrames(int fd)
         for (size_t i = 0; i < pixels.size(); ++i)
             pixels[i]
                 = uint32_t(bytes[4 * i + 2]) << 16 | uint32_t(bytes[4 * i + 1]) << 8 | bytes[4 * i];
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            newest.swap(pixels);
-        }
-        ++count;
+        std::lock_guard<std::mutex> guard(lock);
+        last.pixels.swap(pixels);
+        last.number = ++count;
     }
     close(fd);
 }
 
-std::vector<uint32_t> PipeWireCapture::frame() const
+PipeWireCapture::Frame PipeWireCapture::newest() const
 {
     std::lock_guard<std::mutex> guard(lock);
-    return newest;
+    return last;
 }

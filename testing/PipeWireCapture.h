@@ -25,10 +25,18 @@ public:
     // Reads node's frames of width by height from the PipeWire server whose
     // socket is in runtimeDir.
     bool start(const std::string &runtimeDir, unsigned node, int width, int height);
+    // A frame, row by row, as 0xRRGGBB, and which of the stream's it is,
+    // counting from 1.
+    struct Frame
+    {
+        long number = 0;
+        std::vector<uint32_t> pixels;
+    };
+
     // How many frames have come.
     long frames() const { return count; }
-    // The newest frame, row by row, as 0xRRGGBB; empty before the first.
-    std::vector<uint32_t> frame() const;
+    // The newest frame; number 0 and no pixels before the first.
+    Frame newest() const;
 
 private:
     void readFrames(int fd);
@@ -38,7 +46,7 @@ private:
     std::atomic<bool> stopping{false};
     std::atomic<long> count{0};
     mutable std::mutex lock;
-    std::vector<uint32_t> newest;
+    Frame last;
     size_t frameBytes = 0;
 };
 
