@@ -3,14 +3,17 @@
 # machine: makes a minimal Debian root of SUITE (debootstrap, minbase) from
 # this machine's own mirror, gives it a user with sudo and a clone of this
 # checkout, and runs as that user the run command, the test command and both
-# with --qt5; with --desktops, then the tests on GNOME and KDE Plasma
-# (scripts/test.sh --desktops). Then, with sudo taken away, both
-# run commands again and each test command's install step, which must
-# install nothing. Needs root. Caches
+# with --qt5; with --desktops, then the tests on GNOME and KDE Plasma with
+# both toolkits (scripts/test.sh --desktops [--qt5]); with --release, then
+# the release's own .debs, made, checked, installed and tested there
+# (scripts/check-release.sh). Then, with sudo taken away, both run commands
+# again and each test command's install step, which must install nothing.
+# Needs root. Caches
 # the minimal root and the downloaded packages in GLTRIANGLE_FRESH_MACHINE_CACHE
 # (default /var/cache/gltriangle-fresh-machine). With --bench, the root's
 # user runs the benchmark instead, and its tables go to bench/SUITE.md here.
-# Usage: scripts/fresh-machine.sh [--desktops] SUITE   (bookworm or trixie)
+# Usage: scripts/fresh-machine.sh [--desktops] [--release] SUITE
+#                                                       (bookworm or trixie)
 #        scripts/fresh-machine.sh --bench SUITE [BENCHMARK OPTIONS]
 set -eu
 . "$(dirname "$0")/common.sh"
@@ -69,7 +72,11 @@ in_namespace() {
     as_user scripts/test.sh
     as_user scripts/run.sh --qt5
     as_user scripts/test.sh --qt5
-    [ "$mode" = check ] || as_user scripts/test.sh --desktops
+    if [ -n "$desktops" ]; then
+        as_user scripts/test.sh --desktops
+        as_user scripts/test.sh --desktops --qt5
+    fi
+    [ -z "$release" ] || as_user scripts/check-release.sh
 
     # Everything is installed now: a second run asks for nothing. The test
     # command's own install step tells that without running the tests again.
@@ -78,30 +85,41 @@ in_namespace() {
     second_run scripts/run.sh --qt5
     second_run scripts/test.sh --install-only
     second_run scripts/test.sh --install-only --qt5
-    [ "$mode" = check ] || second_run scripts/test.sh --install-only --desktops
+    if [ -n "$desktops" ]; then
+        second_run scripts/test.sh --install-only --desktops
+        second_run scripts/test.sh --install-only --desktops --qt5
+    fi
     # Keeps the package cache to the versions the mirror still has.
     apt_get in_chroot autoclean
     echo "fresh-machine: $suite: every command passed"
 }
 
 if [ "${1:-}" = --in-namespace ]; then
-    mode=$2 suite=$3 archives=$4 target=$5
-    shift 5
+    mode=$2 desktops=$3 release=$4 suite=$5 archives=$6 target=$7
+    shift 7
     in_namespace "$target" "$@"
     exit
 fi
 
-mode=check
-case ${1:-} in
---bench) mode=bench ;;
---desktops) mode=desktops ;;
-esac
-[ "$mode" = check ] || shift
+usage="scripts/fresh-machine.sh [--desktops] [--release] SUITE | --bench SUITE [BENCHMARK OPTIONS]"
+mode=check desktops='' release=''
+while [ $# -gt 0 ]; do
+    case $1 in
+    --bench) mode=bench ;;
+    --desktops) desktops=1 ;;
+    --release) release=1 ;;
+    *) break ;;
+    esac
+    shift
+done
+if [ "$mode" = bench ] && [ -n "$desktops$release" ]; then
+    fail "usage: $usage"
+fi
 suite=${1:-}
 [ $# -gt 0 ] && shift
 case $suite in
 bookworm | trixie) ;;
-*) fail "usage: scripts/fresh-machine.sh [--desktops | --bench] bookworm|trixie [BENCHMARK OPTIONS]" ;;
+*) fail "usage: $usage" ;;
 esac
 [ "$(id -u)" -eq 0 ] || fail "needs root, for debootstrap and its mounts"
 install_missing debootstrap debian-archive-keyring git
@@ -170,7 +188,7 @@ git clone -q "$(cd "$(dirname "$0")/.." && pwd)" "$target/home/user/gltriangle"
 chown -R 1000:1000 "$target/home/user/gltriangle"
 
 unshare --mount --propagation private --pid --fork --kill-child=TERM --mount-proc="$target/proc" \
-    sh "$0" --in-namespace "$mode" "$suite" "$archives" "$target" "$@" &
+    sh "$0" --in-namespace "$mode" "$desktops" "$release" "$suite" "$archives" "$target" "$@" &
 inner=$!
 status=0
 wait "$inner" || status=$?

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs what is missing and makes a .deb of gltriangle, built with Debian's
-# hardening flags, in build-deb/.
+# hardening flags, in build-deb/, made afresh.
 # Usage: scripts/package.sh [--qt5]
 set -eu
 . "$(dirname "$0")/common.sh"
@@ -8,6 +8,9 @@ set -eu
 qt=$(qt_option "scripts/package.sh [--qt5]" "$@")
 install_missing "$(build_packages "$qt")" dpkg-dev file
 build_dir=$(project_root)/build-deb
+# From scratch: a folder left by the other toolkit's package keeps that
+# toolkit's generated sources, and its package.
+rm -rf "$build_dir"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 build "$qt" "$build_dir" -DBUILD_TESTING=OFF \
     -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
