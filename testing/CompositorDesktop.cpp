@@ -109,9 +109,9 @@ std::string CompositorDesktop::xTitle(long pid)
     return found.id ? found.server->title(found.id) : std::string();
 }
 
-Rect CompositorDesktop::screenRect(int x, int y, int w, int h) const
+Rect CompositorDesktop::screenRect(double x, double y, double w, double h) const
 {
-    const auto edge = [&](int at) { return int(std::lround(at * outputScale)); };
+    const auto edge = [&](double at) { return int(std::lround(at * outputScale)); };
     return {edge(x), edge(y), edge(x + w) - edge(x), edge(y + h) - edge(y)};
 }
 

@@ -65,10 +65,10 @@ protected:
         XDriver::Window id = 0;
     };
     XWindow xWindowOf(long pid);
-    // A rectangle in window pixels, the compositor's own units, on the
-    // screen: each edge at the nearest screen pixel, as the compositor
-    // scales a window's place and size.
-    Rect screenRect(int x, int y, int width, int height) const;
+    // A rectangle in window pixels, the compositor's own units, which may be
+    // fractional, on the screen: each edge at the nearest screen pixel, as
+    // the compositor scales a window's place and size.
+    Rect screenRect(double x, double y, double width, double height) const;
     // A length on the screen in window pixels.
     int inWindowPixels(int screenPixels) const;
     // Its inside and title; empty when there is none.

@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
 #include <fstream>
 
 namespace {
@@ -42,10 +41,9 @@ windows().forEach(watch);
 )";
 }
 
-KWinWindows::KWinWindows(const QDBusConnection &bus, const std::string &folder, double scale)
+KWinWindows::KWinWindows(const QDBusConnection &bus, const std::string &folder)
     : connection(bus)
     , dir(folder)
-    , scale(scale)
 { }
 
 bool KWinWindows::start()
@@ -84,34 +82,24 @@ void KWinWindows::report(const QString &json)
         windows.erase(pid);
         return;
     }
-    const auto onScreen
-        = [&](const char *name) { return int(std::lround(info.value(name).toDouble() * scale)); };
-    const int x = onScreen("x"), y = onScreen("y");
-    windows[pid] = {{x, y, onScreen("right") - x, onScreen("bottom") - y},
-                    {info.value("x").toDouble(), info.value("y").toDouble()},
-                    {onScreen("frameX"), onScreen("frameY"), 0, 0},
+    const auto at = [&](const char *name) { return info.value(name).toDouble(); };
+    windows[pid] = {QRectF(QPointF(at("x"), at("y")), QPointF(at("right"), at("bottom"))),
+                    {at("frameX"), at("frameY")},
                     info.value("caption").toString().toStdString()};
 }
 
-Rect KWinWindows::window(long pid)
+QRectF KWinWindows::window(long pid)
 {
     QCoreApplication::processEvents();
     const auto found = windows.find(pid);
-    return found == windows.end() ? Rect() : found->second.inside;
+    return found == windows.end() ? QRectF() : found->second.inside;
 }
 
-Rect KWinWindows::frame(long pid)
+QPointF KWinWindows::frame(long pid)
 {
     QCoreApplication::processEvents();
     const auto found = windows.find(pid);
-    return found == windows.end() ? Rect() : found->second.frame;
-}
-
-QPointF KWinWindows::origin(long pid)
-{
-    QCoreApplication::processEvents();
-    const auto found = windows.find(pid);
-    return found == windows.end() ? QPointF() : found->second.origin;
+    return found == windows.end() ? QPointF() : found->second.frame;
 }
 
 std::string KWinWindows::caption(long pid)

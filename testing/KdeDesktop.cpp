@@ -76,7 +76,7 @@ bool KdeDesktop::start()
     std::getline(announced, display);
     std::getline(announced, authority);
     setXwayland(display, authority);
-    windows = std::make_unique<KWinWindows>(bus->connection(), dir, outputScale);
+    windows = std::make_unique<KWinWindows>(bus->connection(), dir);
     if (!fakeInput.connect(dir, waylandSocket) || !windows->start())
         return false;
     return platform == Platform::Wayland || connectX();
@@ -111,14 +111,18 @@ std::vector<uint32_t> KdeDesktop::capture(const Rect &rect)
 // On Xwayland, the inside of a window is the X server's to tell.
 Rect KdeDesktop::window(long pid)
 {
-    return platform == Platform::Wayland ? windows->window(pid) : xWindow(pid);
+    if (platform == Platform::Xwayland)
+        return xWindow(pid);
+    const QRectF inside = windows->window(pid);
+    return inside.isEmpty() ? Rect()
+                            : screenRect(inside.x(), inside.y(), inside.width(), inside.height());
 }
 
 bool KdeDesktop::onWholePixels(long pid)
 {
     if (platform == Platform::Xwayland)
         return true;
-    const QPointF origin = windows->origin(pid) * outputScale;
+    const QPointF origin = windows->window(pid).topLeft() * outputScale;
     return origin.x() == std::round(origin.x()) && origin.y() == std::round(origin.y());
 }
 
@@ -126,7 +130,7 @@ void KdeDesktop::movePointerOver(long pid, const Rect &window, int x, int y)
 {
     if (platform == Platform::Xwayland)
         return Desktop::movePointerOver(pid, window, x, y);
-    const QPointF origin = windows->origin(pid);
+    const QPointF origin = windows->window(pid).topLeft();
     fakeInput.movePointerTo(origin.x() + x, origin.y() + y);
 }
 
@@ -158,8 +162,9 @@ void KdeDesktop::moveWindow(long pid, int x, int y)
                      .arg(y / outputScale));
     waitUntil(
         [&] {
-            const Rect frame = windows->frame(pid);
-            return frame.x == x && frame.y == y;
+            const QPointF frame = windows->frame(pid);
+            const Rect place = screenRect(frame.x(), frame.y(), 0, 0);
+            return place.x == x && place.y == y;
         },
         20000);
 }
