@@ -233,7 +233,20 @@ std::vector<uint32_t> SwayDesktop::capture(const Rect &rect)
     grim.setEnvironment("WAYLAND_DISPLAY", waylandSocket);
     grim.setOutput(Program::Output::Pipe);
     grim.setErrorFile("/dev/null");
-    if (!grim.start({"/usr/bin/grim", "-t", "ppm", "-"}))
+    // At scale 1 grim's own crop is exact, and far cheaper than the whole
+    // output; at a fractional scale it blends the edges with what lies
+    // around them, so the whole output is read and cropped here.
+    const bool cropped = outputScale == 1;
+    const Rect taken = cropped ? rect : all;
+    std::vector<std::string> argv{"/usr/bin/grim", "-t", "ppm"};
+    if (cropped) {
+        argv.insert(argv.end(),
+                    {"-g",
+                     std::to_string(rect.x) + ',' + std::to_string(rect.y) + ' '
+                         + std::to_string(rect.width) + 'x' + std::to_string(rect.height)});
+    }
+    argv.push_back("-");
+    if (!grim.start(argv))
         return pixels;
     std::string ppm;
     waitUntil(
@@ -245,14 +258,14 @@ std::vector<uint32_t> SwayDesktop::capture(const Rect &rect)
     ppm += grim.readOutput();
     // "P6", the width, the height and the largest value, then the pixels.
     int w = 0, h = 0, largest = 0, header = 0;
-    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &largest, &header) != 3 || w != all.width
-        || h != all.height || largest != 255
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &largest, &header) != 3
+        || w != taken.width || h != taken.height || largest != 255
         || ppm.size() != size_t(header) + 1 + size_t(w) * size_t(h) * 3)
         return pixels;
     const auto *rgb = reinterpret_cast<const unsigned char *>(ppm.data()) + header + 1;
     pixels.reserve(size_t(rect.width) * size_t(rect.height));
-    for (int row = rect.y; row < rect.y + rect.height; ++row) {
-        for (int column = rect.x; column < rect.x + rect.width; ++column) {
+    for (int row = rect.y - taken.y; row < rect.y - taken.y + rect.height; ++row) {
+        for (int column = rect.x - taken.x; column < rect.x - taken.x + rect.width; ++column) {
             const unsigned char *pixel = rgb + 3 * (size_t(row) * size_t(w) + size_t(column));
             pixels.push_back(uint32_t(pixel[0]) << 16 | uint32_t(pixel[1]) << 8 | pixel[2]);
         }
