@@ -6,13 +6,15 @@
 # with --qt5; with --desktops, then the tests on GNOME and KDE Plasma with
 # both toolkits (scripts/test.sh --desktops [--qt5]); with --release, then
 # the release's own .debs, made, checked, installed and tested there
-# (scripts/check-release.sh). Then, with sudo taken away, both run commands
+# (scripts/check-release.sh); with --cross, then the ARM builds with the
+# release's cross compilers and toolkit, run end to end under qemu-user
+# (scripts/cross.sh --test). Then, with sudo taken away, both run commands
 # again and each test command's install step, which must install nothing.
 # Needs root. Caches
 # the minimal root and the downloaded packages in GLTRIANGLE_FRESH_MACHINE_CACHE
 # (default /var/cache/gltriangle-fresh-machine). With --bench, the root's
 # user runs the benchmark instead, and its tables go to bench/SUITE.md here.
-# Usage: scripts/fresh-machine.sh [--desktops] [--release] SUITE
+# Usage: scripts/fresh-machine.sh [--desktops] [--release] [--cross] SUITE
 #                                                       (bookworm or trixie)
 #        scripts/fresh-machine.sh --bench SUITE [BENCHMARK OPTIONS]
 set -eu
@@ -77,6 +79,11 @@ in_namespace() {
         as_user scripts/test.sh --desktops --qt5
     fi
     [ -z "$release" ] || as_user scripts/check-release.sh
+    if [ -n "$cross" ]; then
+        as_user scripts/cross.sh --arm64 --test
+        as_user scripts/cross.sh --armhf --test
+        as_user scripts/cross.sh --armhf --qt5 --test
+    fi
 
     # Everything is installed now: a second run asks for nothing. The test
     # command's own install step tells that without running the tests again.
@@ -95,24 +102,25 @@ in_namespace() {
 }
 
 if [ "${1:-}" = --in-namespace ]; then
-    mode=$2 desktops=$3 release=$4 suite=$5 archives=$6 target=$7
-    shift 7
+    mode=$2 desktops=$3 release=$4 cross=$5 suite=$6 archives=$7 target=$8
+    shift 8
     in_namespace "$target" "$@"
     exit
 fi
 
-usage="scripts/fresh-machine.sh [--desktops] [--release] SUITE | --bench SUITE [BENCHMARK OPTIONS]"
-mode=check desktops='' release=''
+usage="scripts/fresh-machine.sh [--desktops] [--release] [--cross] SUITE | --bench SUITE [BENCHMARK OPTIONS]"
+mode=check desktops='' release='' cross=''
 while [ $# -gt 0 ]; do
     case $1 in
     --bench) mode=bench ;;
     --desktops) desktops=1 ;;
     --release) release=1 ;;
+    --cross) cross=1 ;;
     *) break ;;
     esac
     shift
 done
-if [ "$mode" = bench ] && [ -n "$desktops$release" ]; then
+if [ "$mode" = bench ] && [ -n "$desktops$release$cross" ]; then
     fail "usage: $usage"
 fi
 suite=${1:-}
@@ -188,7 +196,7 @@ git clone -q "$(cd "$(dirname "$0")/.." && pwd)" "$target/home/user/gltriangle"
 chown -R 1000:1000 "$target/home/user/gltriangle"
 
 unshare --mount --propagation private --pid --fork --kill-child=TERM --mount-proc="$target/proc" \
-    sh "$0" --in-namespace "$mode" "$desktops" "$release" "$suite" "$archives" "$target" "$@" &
+    sh "$0" --in-namespace "$mode" "$desktops" "$release" "$cross" "$suite" "$archives" "$target" "$@" &
 inner=$!
 status=0
 wait "$inner" || status=$?
