@@ -21,6 +21,7 @@ esac
 
 # The sysroots first: they take seconds, the toolkits minutes.
 "$scripts/cross.sh" --arm64 "$sysroot"
+"$scripts/cross.sh" --arm64 --qt5 "$sysroot"
 "$scripts/cross.sh" --armhf "$sysroot"
 "$scripts/cross.sh" --armhf --qt5 "$sysroot"
 "$scripts/cross.sh" --amd64 --qt5 --gles "$sysroot"
