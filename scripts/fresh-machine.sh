@@ -8,13 +8,15 @@
 # the release's own .debs, made, checked, installed and tested there
 # (scripts/check-release.sh); with --cross, then the ARM builds with the
 # release's cross compilers and toolkit, run end to end under qemu-user
-# (scripts/cross.sh --test). Then, with sudo taken away, both run commands
-# again and each test command's install step, which must install nothing.
+# (scripts/cross.sh --test); with --no-qt6-tests, the Qt 6 test command's
+# install step alone, for this machine's own release, whose Qt 6 tests run
+# here. Then, with sudo taken away, both run commands again and each test
+# command's install step, which must install nothing.
 # Needs root. Caches
 # the minimal root and the downloaded packages in GLTRIANGLE_FRESH_MACHINE_CACHE
 # (default /var/cache/gltriangle-fresh-machine). With --bench, the root's
 # user runs the benchmark instead, and its tables go to bench/SUITE.md here.
-# Usage: scripts/fresh-machine.sh [--desktops] [--release] [--cross] SUITE
+# Usage: scripts/fresh-machine.sh [--desktops] [--release] [--cross] [--no-qt6-tests] SUITE
 #                                                       (bookworm or trixie)
 #        scripts/fresh-machine.sh --bench SUITE [BENCHMARK OPTIONS]
 set -eu
@@ -71,7 +73,11 @@ in_namespace() {
     fi
 
     as_user scripts/run.sh
-    as_user scripts/test.sh
+    if [ -n "$no_qt6_tests" ]; then
+        as_user scripts/test.sh --install-only
+    else
+        as_user scripts/test.sh
+    fi
     as_user scripts/run.sh --qt5
     as_user scripts/test.sh --qt5
     if [ -n "$desktops" ]; then
@@ -102,25 +108,26 @@ in_namespace() {
 }
 
 if [ "${1:-}" = --in-namespace ]; then
-    mode=$2 desktops=$3 release=$4 cross=$5 suite=$6 archives=$7 target=$8
-    shift 8
+    mode=$2 desktops=$3 release=$4 cross=$5 no_qt6_tests=$6 suite=$7 archives=$8 target=$9
+    shift 9
     in_namespace "$target" "$@"
     exit
 fi
 
-usage="scripts/fresh-machine.sh [--desktops] [--release] [--cross] SUITE | --bench SUITE [BENCHMARK OPTIONS]"
-mode=check desktops='' release='' cross=''
+usage="scripts/fresh-machine.sh [--desktops] [--release] [--cross] [--no-qt6-tests] SUITE | --bench SUITE [BENCHMARK OPTIONS]"
+mode=check desktops='' release='' cross='' no_qt6_tests=''
 while [ $# -gt 0 ]; do
     case $1 in
     --bench) mode=bench ;;
     --desktops) desktops=1 ;;
     --release) release=1 ;;
     --cross) cross=1 ;;
+    --no-qt6-tests) no_qt6_tests=1 ;;
     *) break ;;
     esac
     shift
 done
-if [ "$mode" = bench ] && [ -n "$desktops$release$cross" ]; then
+if [ "$mode" = bench ] && [ -n "$desktops$release$cross$no_qt6_tests" ]; then
     fail "usage: $usage"
 fi
 suite=${1:-}
@@ -196,7 +203,7 @@ git clone -q "$(cd "$(dirname "$0")/.." && pwd)" "$target/home/user/gltriangle"
 chown -R 1000:1000 "$target/home/user/gltriangle"
 
 unshare --mount --propagation private --pid --fork --kill-child=TERM --mount-proc="$target/proc" \
-    sh "$0" --in-namespace "$mode" "$desktops" "$release" "$cross" "$suite" "$archives" "$target" "$@" &
+    sh "$0" --in-namespace "$mode" "$desktops" "$release" "$cross" "$no_qt6_tests" "$suite" "$archives" "$target" "$@" &
 inner=$!
 status=0
 wait "$inner" || status=$?
