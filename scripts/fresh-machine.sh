@@ -11,9 +11,8 @@
 # (scripts/cross.sh --test); with --no-qt6-tests, the Qt 6 test command's
 # install step alone, for this machine's own release, whose Qt 6 tests run
 # here. Then, with sudo taken away, both run commands again and each test
-# command's install step, which must install nothing.
-# Needs root. Caches
-# the minimal root and the downloaded packages in GLTRIANGLE_FRESH_MACHINE_CACHE
+# command's install step, which must install nothing. Needs root. Caches the
+# minimal root and the downloaded packages in GLTRIANGLE_FRESH_MACHINE_CACHE
 # (default /var/cache/gltriangle-fresh-machine). With --bench, the root's
 # user runs the benchmark instead, and its tables go to bench/SUITE.md here.
 # Usage: scripts/fresh-machine.sh [--desktops] [--release] [--cross] [--no-qt6-tests] SUITE
