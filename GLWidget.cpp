@@ -10,7 +10,7 @@
 
 // Whether the view's context will be OpenGL ES: asked for, or the only kind
 // the toolkit was built for.
-static bool asksForOpenGLES(const QSurfaceFormat &format)
+[[maybe_unused]] static bool asksForOpenGLES(const QSurfaceFormat &format)
 {
     if (format.renderableType() == QSurfaceFormat::DefaultRenderableType)
         return QOpenGLContext::openGLModuleType() == QOpenGLContext::LibGLES;
@@ -22,6 +22,7 @@ GLWidget::GLWidget(QWidget *parent)
 {
     // Pointer positions are echoed even while no button is held.
     setMouseTracking(true);
+#ifndef GLTRIANGLE_WITHOUT_STACK_ON_TOP // the benchmark's variant that measures it
     // The toolkit shows the drawing through the window's own pixels, which
     // needs an alpha channel that a window at colour depth 16 lacks; drawn on
     // top of them instead, it shows at every depth. Without alpha of its own
@@ -31,6 +32,7 @@ GLWidget::GLWidget(QWidget *parent)
     // ES renders into no GL_RGB8 texture, as the toolkit makes it; there the
     // texture keeps its alpha, and the drawing clears it opaque.
     setTextureFormat(asksForOpenGLES(format()) ? GL_RGBA : GL_RGB8);
+#endif
 }
 
 GLWidget::~GLWidget()

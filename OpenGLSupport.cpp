@@ -34,6 +34,9 @@ QString missingOpenGL()
 
 bool openGLSuffices()
 {
+#ifdef GLTRIANGLE_WITHOUT_OPENGL_CHECK
+    return true; // the benchmark's variant that measures the check
+#endif
     const QString missing = missingOpenGL();
     if (missing.isEmpty())
         return true;

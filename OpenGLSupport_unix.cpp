@@ -4,6 +4,9 @@
 
 void chooseOpenGL()
 {
+#ifdef GLTRIANGLE_WITHOUT_EGL_CHOICE
+    return; // the benchmark's variant that measures the choice
+#endif
     // The system's OpenGL is the only one there is. On X11 the toolkit's EGL
     // integration brings the first frame up sooner than its GLX one; a
     // choice in the environment still wins.

@@ -12,6 +12,9 @@
 // user's. Elsewhere the window keeps the size asked for, so nothing changes.
 static void keepStartSize(GLWidget &window)
 {
+#ifdef GLTRIANGLE_WITHOUT_START_SIZE_WATCH
+    return; // the benchmark's variant that measures the watch
+#endif
     const QSize asked = window.size();
     QObject::connect(&window, &QOpenGLWidget::frameSwapped, &window,
                      [&window, asked, frames = 0]() mutable {

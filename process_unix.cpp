@@ -185,6 +185,9 @@ static void onStartMessage(QtMsgType type, const QMessageLogContext &context,
 
 void prepareProcess()
 {
+#ifdef GLTRIANGLE_WITHOUT_PROCESS_CARE
+    return; // the benchmark's variant that measures the care
+#endif
     openClosedStandardDescriptors();
     // The pointer lines are best effort: a reader that has gone away must
     // not end the program.

@@ -11,7 +11,11 @@
 
 bool plotRatios(const Samples &samples, const std::string &dir)
 {
-    const std::vector<Peer> &peers = samples.peers;
+    std::vector<Peer> peers;
+    for (const Peer &peer : samples.peers) {
+        if (!peer.startOnly)
+            peers.push_back(peer);
+    }
     const Figures base = medians(samples.byPeer.at(peers.front().name));
     const std::string data = dir + "/ratios.dat";
     std::ofstream table(data);

@@ -113,11 +113,109 @@ bool isRed(Desktop &desktop, const Rect &window, int x, int y)
     return pixel.size() == 1 && pixel[0] == 0xff0000;
 }
 
+// Its red, or for a program that draws nothing of its own, its first frame:
+// the time from started, or none.
+std::optional<double> startUp(Desktop &desktop, Program &program, const Peer &peer,
+                              Clock::time_point started)
+{
+    const std::optional<Clock::time_point> shown
+        = waitUntilShown(desktop, program, [&](const Rect &window) {
+              return peer.showsRed ? isRed(desktop, window, middleX, middleY)
+                                   : desktop.showsFrameAt(program.pid(), width / 2, height / 2);
+          });
+    if (!shown)
+        return std::nullopt;
+    return millisecondsBetween(started, *shown);
+}
+
+double idleCpu(Program &program)
+{
+    quiet(program);
+    const long idleFrom = program.cpuTicks();
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    return double(program.cpuTicks() - idleFrom) * tickMs;
+}
+
+// The CPU time that the pointer moves cost the program.
+double pointerCpu(Desktop &desktop, Program &program)
+{
+    const Rect window = desktop.window(program.pid());
+    const long pointerFrom = program.cpuTicks();
+    for (int i = 0; i < pointerMoves; ++i) {
+        desktop.input().movePointer(window.x + 10 + i % 700, window.y + 10 + i * 7 % 500);
+        desktop.input().sync();
+    }
+    quiet(program);
+    return double(program.cpuTicks() - pointerFrom) * tickMs;
+}
+
+// The resizes, until the last size is drawn; none when the window does not
+// follow.
+std::optional<double> resizing(Desktop &desktop, Program &program, const Peer &peer)
+{
+    const long pid = program.pid();
+    // Sizes alternate between 500 and 550 high, the last is 600.
+    const Clock::time_point begun = Clock::now();
+    bool followed = true;
+    for (int i = 0; i < resizes && followed; ++i) {
+        const int h = i == resizes - 1 ? height : 500 + 50 * (i % 2);
+        desktop.resize(pid, width, h);
+        if (!desktop.resizesAtOnce())
+            followed = waitForSize(desktop, program, h);
+    }
+    // Drawn where only a window 600 high reaches: on X the window keeps the
+    // pixels of earlier frames where it stays, and shows the background where
+    // it has grown until the program draws there.
+    const std::optional<Clock::time_point> resized = followed
+        ? waitUntilShown(desktop, program,
+                         [&](const Rect &at) {
+                             return desktop.showsFrameAt(pid, width / 2, bottomY)
+                                 && (!peer.showsRed || isRed(desktop, at, lastFrameX, middleY));
+                         })
+        : std::nullopt;
+    quiet(program);
+    if (!resized)
+        return std::nullopt;
+    return millisecondsBetween(begun, *resized);
+}
+
+// Escape, until the process ends: the time it took, or none where the
+// window manager's close had to end it; false when that did not either.
+bool exitOnEscape(Desktop &desktop, Program &program, const Peer &peer, Figures &figures)
+{
+    const long pid = program.pid();
+    const Rect window = desktop.window(pid);
+    desktop.input().movePointer(window.x + width / 2, window.y + height / 2);
+    desktop.input().sync();
+    desktop.waitForFocus(pid, 5000);
+    const Clock::time_point escaped = Clock::now();
+    desktop.input().pressKey(XK_Escape);
+    desktop.input().releaseKey(XK_Escape);
+    bool closed = false;
+    while (!program.hasExited()) {
+        if (!closed && millisecondsSince(escaped) > 10000) {
+            std::fprintf(stderr, "%s: Escape did not end it; closing its window\n",
+                         peer.name.c_str());
+            desktop.close(pid);
+            closed = true;
+        } else if (millisecondsSince(escaped) > 20000) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    if (!closed)
+        figures[Exit] = millisecondsSince(escaped);
+    return true;
+}
+
 // One run of one program into figures; false with a message when it
-// misbehaved, the figures it did not get left NaN.
-bool measureRun(Desktop &desktop, const std::string &busAddress, const Peer &peer,
+// misbehaved, the figures it did not get left NaN. A variant, and every
+// program where only starts are measured, skips the idle time, the pointer
+// and the resizes.
+bool measureRun(Desktop &desktop, const std::string &busAddress, const Peer &peer, bool startsOnly,
                 const std::string &output, Figures &figures)
 {
+    const bool whole = !peer.startOnly && !startsOnly;
     figures.fill(std::nan(""));
     Program program;
     const auto gone
@@ -140,87 +238,33 @@ bool measureRun(Desktop &desktop, const std::string &busAddress, const Peer &pee
     const Clock::time_point started = Clock::now();
     if (!program.start(argv))
         return fail("did not start");
-    const long pid = program.pid();
 
-    // Its picture, or for a program that draws nothing, its first frame.
-    const std::optional<Clock::time_point> shown
-        = waitUntilShown(desktop, program, [&](const Rect &window) {
-              return peer.drawsTriangle ? isRed(desktop, window, middleX, middleY)
-                                        : desktop.showsFrameAt(pid, width / 2, height / 2);
-          });
-    if (!shown)
+    const std::optional<double> start = startUp(desktop, program, peer, started);
+    if (!start)
         return fail("no first frame");
-    figures[StartUp] = millisecondsBetween(started, *shown);
+    figures[StartUp] = *start;
     figures[Memory] = double(program.residentKiB()) / 1024;
 
-    quiet(program);
-    const long idleFrom = program.cpuTicks();
-    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-    figures[Idle] = double(program.cpuTicks() - idleFrom) * tickMs;
-
-    Rect window = desktop.window(pid);
-    const long pointerFrom = program.cpuTicks();
-    for (int i = 0; i < pointerMoves; ++i) {
-        desktop.input().movePointer(window.x + 10 + i % 700, window.y + 10 + i * 7 % 500);
-        desktop.input().sync();
+    double pointerMs = 0;
+    if (whole) {
+        figures[Idle] = idleCpu(program);
+        pointerMs = pointerCpu(desktop, program);
+        if (const std::optional<double> resized = resizing(desktop, program, peer))
+            figures[Resize] = *resized;
+        else
+            std::fprintf(stderr, "%s: the last size was never drawn\n", peer.name.c_str());
+    } else {
+        quiet(program);
     }
-    quiet(program);
-    const double pointerMs = double(program.cpuTicks() - pointerFrom) * tickMs;
+    if (!exitOnEscape(desktop, program, peer, figures))
+        return fail("closing did not end it either");
 
-    // Sizes alternate between 500 and 550 high, the last is 600.
-    const Clock::time_point resizing = Clock::now();
-    bool followed = true;
-    for (int i = 0; i < resizes && followed; ++i) {
-        const int h = i == resizes - 1 ? height : 500 + 50 * (i % 2);
-        desktop.resize(pid, width, h);
-        if (!desktop.resizesAtOnce())
-            followed = waitForSize(desktop, program, h);
+    if (whole) {
+        // Counted once the program has ended, so that its last buffer is in.
+        const size_t lines = countLines(output);
+        figures[LinesPerMove] = double(lines) / pointerMoves;
+        figures[PointerCost] = lines ? pointerMs * 1000 / double(lines) : 0;
     }
-    // Drawn where only a window 600 high reaches: on X the window keeps the
-    // pixels of earlier frames where it stays, and shows the background where
-    // it has grown until the program draws there.
-    const std::optional<Clock::time_point> resized = followed
-        ? waitUntilShown(desktop, program,
-                         [&](const Rect &at) {
-                             return desktop.showsFrameAt(pid, width / 2, bottomY)
-                                 && (!peer.drawsTriangle
-                                     || isRed(desktop, at, lastFrameX, middleY));
-                         })
-        : std::nullopt;
-    // A window that does not follow gets no figure.
-    if (resized)
-        figures[Resize] = millisecondsBetween(resizing, *resized);
-    else
-        std::fprintf(stderr, "%s: the last size was never drawn\n", peer.name.c_str());
-    quiet(program);
-
-    window = desktop.window(pid);
-    desktop.input().movePointer(window.x + width / 2, window.y + height / 2);
-    desktop.input().sync();
-    desktop.waitForFocus(pid, 5000);
-    const Clock::time_point escaped = Clock::now();
-    desktop.input().pressKey(XK_Escape);
-    desktop.input().releaseKey(XK_Escape);
-    bool closed = false;
-    while (!program.hasExited()) {
-        // No figure then; the window manager's close instead.
-        if (!closed && millisecondsSince(escaped) > 10000) {
-            std::fprintf(stderr, "%s: Escape did not end it; closing its window\n",
-                         peer.name.c_str());
-            desktop.close(pid);
-            closed = true;
-        } else if (millisecondsSince(escaped) > 20000) {
-            return fail("closing did not end it either");
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    if (!closed)
-        figures[Exit] = millisecondsSince(escaped);
-
-    // Counted once the program has ended, so that its last buffer is in.
-    const size_t lines = countLines(output);
-    figures[LinesPerMove] = double(lines) / pointerMoves;
-    figures[PointerCost] = lines ? pointerMs * 1000 / double(lines) : 0;
     // Let the screen clear before the next program.
     gone();
     return true;
@@ -229,7 +273,7 @@ bool measureRun(Desktop &desktop, const std::string &busAddress, const Peer &pee
 } // namespace
 
 std::vector<Samples> measure(Desktop &desktop, const std::vector<Peer> &peers,
-                             const std::vector<Setup> &setups, int runs,
+                             const std::vector<Setup> &setups, int runs, bool startsOnly,
                              const std::string &outputPath)
 {
     // One bus for the whole benchmark, as a desktop session keeps one.
@@ -253,7 +297,7 @@ std::vector<Samples> measure(Desktop &desktop, const std::vector<Peer> &peers,
             for (const Peer &peer : order) {
                 Figures figures;
                 if (!measureRun(desktop, setups[setup].bus ? bus->address() : std::string(), peer,
-                                outputPath, figures))
+                                startsOnly, outputPath, figures))
                     ++samples[setup].failedRuns;
                 samples[setup].byPeer[peer.name].push_back(figures);
                 std::fprintf(stderr,
@@ -270,20 +314,32 @@ std::vector<Samples> measure(Desktop &desktop, const std::vector<Peer> &peers,
     return samples;
 }
 
+Spread spread(std::vector<double> values)
+{
+    values.erase(std::remove_if(values.begin(), values.end(),
+                                [](double value) { return std::isnan(value); }),
+                 values.end());
+    const double none = std::nan("");
+    if (values.empty())
+        return {none, none, none};
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
+}
+
+std::vector<double> valuesOf(const std::vector<Figures> &runs, Figure figure)
+{
+    std::vector<double> values;
+    for (const Figures &run : runs)
+        values.push_back(run[figure]);
+    return values;
+}
+
 Figures medians(const std::vector<Figures> &runs)
 {
     Figures result;
-    for (size_t f = 0; f < FigureCount; ++f) {
-        std::vector<double> values;
-        for (const Figures &run : runs) {
-            if (!std::isnan(run[f]))
-                values.push_back(run[f]);
-        }
-        std::sort(values.begin(), values.end());
-        const size_t n = values.size();
-        result[f] = n == 0 ? std::nan("")
-            : n % 2        ? values[n / 2]
-                           : (values[n / 2 - 1] + values[n / 2]) / 2;
-    }
+    for (size_t f = 0; f < FigureCount; ++f)
+        result[f] = spread(valuesOf(runs, Figure(f))).median;
     return result;
 }

@@ -37,11 +37,23 @@ struct Samples
 
 // Runs every peer once a run in each setup on desktop, the order turned from
 // run to run so that no program always follows the same one; one Samples a
-// setup, none when the session bus could not be started. The programs write
-// their pointer lines to outputPath.
+// setup, none when the session bus could not be started. With startsOnly,
+// only start-up, memory and exit are measured. The programs write their
+// pointer lines to outputPath.
 std::vector<Samples> measure(Desktop &desktop, const std::vector<Peer> &peers,
-                             const std::vector<Setup> &setups, int runs,
+                             const std::vector<Setup> &setups, int runs, bool startsOnly,
                              const std::string &outputPath);
+
+// The median of values with their least and greatest, the NaNs left out;
+// all NaN where none is left.
+struct Spread
+{
+    double median, min, max;
+};
+Spread spread(std::vector<double> values);
+
+// One figure of each run, in the order of the runs.
+std::vector<double> valuesOf(const std::vector<Figures> &runs, Figure figure);
 
 // Each figure's median over the runs; NaN where no run has one.
 Figures medians(const std::vector<Figures> &runs);

@@ -2,10 +2,11 @@
 
 #include <sstream>
 
-Peer parsePeer(const std::string &argument, bool drawsTriangle)
+Peer parsePeer(const std::string &argument)
 {
     const size_t equals = argument.find('=');
-    Peer peer{argument.substr(0, equals), {}, std::string(), drawsTriangle};
+    Peer peer;
+    peer.name = argument.substr(0, equals);
     std::istringstream words(argument.substr(equals + 1));
     for (std::string word; words >> word;) {
         const size_t assign = word.find('=');

@@ -11,12 +11,16 @@ struct Peer
     std::string name;
     std::vector<std::pair<std::string, std::string>> environment;
     std::string path;
-    // The triangle, or nothing of its own (a toolkit's floor): then its
-    // start-up and resizes are timed by its first frame at the size.
-    bool drawsTriangle = true;
+    // Its frames show the triangle's red, where its start-up ends and its
+    // resizes are seen; false for a toolkit's floor that draws nothing of
+    // its own, whose first frame at the size counts instead.
+    bool showsRed = true;
+    // Measured for its start and exit alone: a variant of a program in the
+    // table, with one thing taken out.
+    bool startOnly = false;
 };
 
 // The peer in NAME=[VARIABLE=VALUE ...] PROGRAM.
-Peer parsePeer(const std::string &argument, bool drawsTriangle);
+Peer parsePeer(const std::string &argument);
 
 #endif

@@ -63,27 +63,46 @@ std::string packageVersion(const std::string &packages)
     return version;
 }
 
-std::string cell(double value, double base, bool whole)
+// A median with its spread: "97.65 (90.12–110.40)", with its ratio to base
+// after the spread where base is a number; whole numbers alone for the idle
+// figure, whose runs are all 0 or near it.
+std::string cell(const Spread &value, double base, bool whole)
 {
-    char text[64];
-    if (std::isnan(value))
+    char text[96];
+    if (std::isnan(value.median))
         return " — |";
-    if (std::isnan(base))
-        std::snprintf(text, sizeof text, " %.2f |", value);
-    else if (whole || base == 0)
-        std::snprintf(text, sizeof text, " %.0f |", value);
+    if (whole)
+        std::snprintf(text, sizeof text, " %.0f (%.0f–%.0f) |", value.median, value.min, value.max);
+    else if (std::isnan(base) || base == 0)
+        std::snprintf(text, sizeof text, " %.2f (%.2f–%.2f) |", value.median, value.min, value.max);
     else
-        std::snprintf(text, sizeof text, " %.2f (%.2fx) |", value, value / base);
+        std::snprintf(text, sizeof text, " %.2f (%.2f–%.2f; %.2fx) |", value.median, value.min,
+                      value.max, value.median / base);
     return text;
 }
 
-std::string ratio(double value, double base)
+// A ratio, or a difference, with its spread: "1.30x (1.21x–1.42x)".
+std::string pairedCell(const Spread &value, const char *format)
 {
-    char text[32];
-    if (std::isnan(value) || std::isnan(base) || base == 0)
-        return "—";
-    std::snprintf(text, sizeof text, "%.2fx", value / base);
+    if (std::isnan(value.median))
+        return " — |";
+    const std::string three = std::string(" ") + format + " (" + format + "–" + format + ") |";
+    char text[96];
+    std::snprintf(text, sizeof text, three.c_str(), value.median, value.min, value.max);
     return text;
+}
+
+// Run by run, the program's figure over the other's, or less it: the runs
+// take turns, so run i of each was measured at the same time.
+Spread paired(const std::vector<Figures> &program, const std::vector<Figures> &other, Figure figure,
+              bool difference)
+{
+    std::vector<double> values;
+    for (size_t i = 0; i < program.size() && i < other.size(); ++i) {
+        const double a = program[i][figure], b = other[i][figure];
+        values.push_back(difference ? a - b : b == 0 ? std::nan("") : a / b);
+    }
+    return spread(values);
 }
 
 } // namespace
@@ -95,7 +114,11 @@ Report::Report(const std::vector<Split> &chosen)
 
 void Report::addTable(const Samples &samples, const std::string &note)
 {
-    const std::vector<Peer> &peers = samples.peers;
+    std::vector<Peer> peers;
+    for (const Peer &peer : samples.peers) {
+        if (!peer.startOnly)
+            peers.push_back(peer);
+    }
     const Figures base = medians(samples.byPeer.at(peers.front().name));
     bases.push_back(peers.front().name);
     failedRuns += samples.failedRuns;
@@ -106,23 +129,22 @@ void Report::addTable(const Samples &samples, const std::string &note)
     for (size_t i = 0; i < peers.size(); ++i)
         tables << "---|";
     tables << '\n';
-    std::vector<Figures> columns;
-    for (const Peer &peer : peers)
-        columns.push_back(medians(samples.byPeer.at(peer.name)));
     for (size_t f = 0; f < FigureCount; ++f) {
         tables << "| " << figureNames[f] << " |";
-        for (const Figures &column : columns)
-            tables << cell(column[f], base[f], f == Idle);
+        for (const Peer &peer : peers)
+            tables << cell(spread(valuesOf(samples.byPeer.at(peer.name), Figure(f))), base[f],
+                           f == Idle);
         tables << '\n';
     }
     writeSplits(samples);
+    writeVariants(samples);
     if (!note.empty())
         tables << '\n' << note << '\n';
 }
 
 // For each program with its floor in the table: the floor's ratio to the
 // table's first program is the toolkit's part, the program's ratio to its
-// floor the program's own; their product is the program's ratio in the table.
+// floor the program's own; both run by run.
 void Report::writeSplits(const Samples &samples)
 {
     const std::string &first = samples.peers.front().name;
@@ -133,11 +155,12 @@ void Report::writeSplits(const Samples &samples)
     }
     if (present.empty())
         return;
-    const Figures base = medians(samples.byPeer.at(first));
     tables << "\nThe program's part and its toolkit's: ";
     for (size_t i = 0; i < present.size(); ++i)
         tables << (i ? ", " : "") << present[i].first << " over " << present[i].second;
-    tables << ", and the floor over " << first << ".\n\n| figure |";
+    tables << ", and the floor over " << first
+           << "; the median of the runs' ratios, each run's programs measured in turn, with "
+              "their least and greatest.\n\n| figure |";
     for (const Split &split : present)
         tables << ' ' << split.first << " / " << split.second << " | " << split.second << " / "
                << first << " |";
@@ -145,23 +168,81 @@ void Report::writeSplits(const Samples &samples)
     for (size_t i = 0; i < present.size(); ++i)
         tables << "---|---|";
     tables << '\n';
+    const std::vector<Figures> &base = samples.byPeer.at(first);
     const Figure shown[] = {StartUp, Exit, Memory, PointerCost, Resize};
     for (const Figure f : shown) {
         tables << "| " << figureNames[f] << " |";
         for (const Split &split : present) {
-            const Figures program = medians(samples.byPeer.at(split.first));
-            const Figures floor = medians(samples.byPeer.at(split.second));
-            tables << ' ' << ratio(program[f], floor[f]) << " | " << ratio(floor[f], base[f])
-                   << " |";
+            const std::vector<Figures> &program = samples.byPeer.at(split.first);
+            const std::vector<Figures> &floor = samples.byPeer.at(split.second);
+            tables << pairedCell(paired(program, floor, f, false), "%.2fx")
+                   << pairedCell(paired(floor, base, f, false), "%.2fx");
         }
         tables << '\n';
+    }
+}
+
+// The variants measured for their start alone, each beside the program it
+// is a variant of, the longest name in the table that begins its name
+// followed by '-', and beside that program's floor (a floor's variant has
+// the floor itself): the start-up, what it saves on the program's, run by
+// run, and its ratio to the floor.
+void Report::writeVariants(const Samples &samples)
+{
+    struct Variant
+    {
+        std::string name, program, floor;
+    };
+    std::vector<Variant> variants;
+    for (const Peer &peer : samples.peers) {
+        if (!peer.startOnly)
+            continue;
+        std::string program;
+        for (const Peer &other : samples.peers) {
+            if (!other.startOnly && peer.name.rfind(other.name + '-', 0) == 0
+                && other.name.size() > program.size())
+                program = other.name;
+        }
+        std::string floor = program;
+        for (const Split &split : splits) {
+            if (split.first == program && samples.byPeer.count(split.second))
+                floor = split.second;
+        }
+        if (!program.empty())
+            variants.push_back({peer.name, program, floor});
+    }
+    if (variants.empty())
+        return;
+    tables << "\nStart-up of the variants, each with one thing taken out: the median with its "
+              "least and greatest; then, run by run, the time it saves against the program it "
+              "is a variant of, and its ratio to that program's floor.\n\n"
+              "| program | start-up (ms) | saved (ms) | over the floor |\n"
+              "|---|---|---|---|\n";
+    std::string shownProgram;
+    for (const Variant &variant : variants) {
+        const std::vector<Figures> &program = samples.byPeer.at(variant.program);
+        const std::vector<Figures> &floor = samples.byPeer.at(variant.floor);
+        if (variant.program != shownProgram) {
+            tables << "| " << variant.program << " |"
+                   << cell(spread(valuesOf(program, StartUp)), NAN, false) << " — |"
+                   << (variant.floor == variant.program
+                           ? std::string(" — |")
+                           : pairedCell(paired(program, floor, StartUp, false), "%.2fx"))
+                   << '\n';
+            shownProgram = variant.program;
+        }
+        const std::vector<Figures> &runs = samples.byPeer.at(variant.name);
+        tables << "| " << variant.name << " |" << cell(spread(valuesOf(runs, StartUp)), NAN, false)
+               << pairedCell(paired(program, runs, StartUp, true), "%.2f")
+               << pairedCell(paired(runs, floor, StartUp, false), "%.2fx") << '\n';
     }
 }
 
 bool Report::write(const std::string &dir, int runs) const
 {
     std::ofstream md(dir + "/results.md");
-    md << tables.str() << "\nMedians of " << runs << " runs; in brackets, the ratio to "
+    md << tables.str() << "\nMedians of " << runs
+       << " runs; in brackets, the least and the greatest of them, and the median's ratio to "
        << bases.front();
     for (size_t i = 1; i < bases.size(); ++i) {
         if (bases[i] != bases.front())

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-// results.md: the tables of medians with their ratios to each table's first
-// program, how each program's figures split between it and its toolkit's
-// floor, the machine they were measured on, and the kept tables of a newer
-// Debian release and of the changes tried.
+// results.md: the tables of medians with their spread and their ratios to
+// each table's first program, how each program's figures split between it
+// and its toolkit's floor, what each variant's start saves, the machine they were measured on, and
+// the kept tables of a newer Debian release and of the changes tried.
 class Report
 {
 public:
@@ -27,6 +27,7 @@ public:
 
 private:
     void writeSplits(const Samples &samples);
+    void writeVariants(const Samples &samples);
 
     std::vector<Split> splits;
     std::ostringstream tables;

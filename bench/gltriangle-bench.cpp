@@ -5,12 +5,15 @@
 // private session bus, as on a desktop, and again without one unless
 // --bus-only is given. The programs named after --wayland are measured the
 // same way on a headless sway, with a session bus, in a table of their own
-// whose ratios are to the first of them.
+// whose ratios are to the first of them. --starts-only measures start-up,
+// memory and exit alone, for a quick comparison of starts.
 //
-// gltriangle-bench [--runs N] [--bus-only] [--split PROGRAM/FLOOR]... --out DIR
-//                  PEER... [--wayland PEER...]
+// gltriangle-bench [--runs N] [--bus-only] [--starts-only] [--split PROGRAM/FLOOR]...
+//                  --out DIR PEER... [--wayland PEER...]
 // PEER is NAME=PROGRAM, or --blank NAME=PROGRAM for one that draws nothing of
-// its own; a PROGRAM may start with VARIABLE=VALUE words for its environment.
+// its own, or --start-only NAME=PROGRAM for a variant of another program,
+// whose name begins its name, measured for its start alone; a PROGRAM may
+// start with VARIABLE=VALUE words for its environment.
 // After --wayland, a NAME alone is the program of that name on X11.
 // --split names a program and its toolkit's floor, both among the peers: each
 // table then shows how the program's figures divide between the two.
@@ -32,16 +35,18 @@
 int main(int argc, char *argv[])
 {
     int runs = 9;
-    bool busOnly = false;
+    bool busOnly = false, startsOnly = false;
     std::string out = ".";
     std::vector<Peer> peers, waylandPeers;
     std::vector<Report::Split> splits;
-    bool wayland = false, blank = false;
+    bool wayland = false, blank = false, startOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
             runs = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--bus-only")) {
             busOnly = true;
+        } else if (!std::strcmp(argv[i], "--starts-only")) {
+            startsOnly = true;
         } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
             out = argv[++i];
         } else if (!std::strcmp(argv[i], "--split") && i + 1 < argc) {
@@ -52,9 +57,14 @@ int main(int argc, char *argv[])
             wayland = true;
         } else if (!std::strcmp(argv[i], "--blank")) {
             blank = true;
+        } else if (!std::strcmp(argv[i], "--start-only")) {
+            startOnly = true;
         } else if (std::strchr(argv[i], '=')) {
-            (wayland ? waylandPeers : peers).push_back(parsePeer(argv[i], !blank));
-            blank = false;
+            Peer peer = parsePeer(argv[i]);
+            peer.showsRed = !blank;
+            peer.startOnly = startOnly;
+            (wayland ? waylandPeers : peers).push_back(peer);
+            blank = startOnly = false;
         } else if (wayland) {
             const auto same = std::find_if(peers.begin(), peers.end(),
                                            [&](const Peer &peer) { return peer.name == argv[i]; });
@@ -64,9 +74,10 @@ int main(int argc, char *argv[])
     }
     if (peers.size() < 2 || runs < 1 || (wayland && waylandPeers.size() < 2)) {
         std::fprintf(stderr,
-                     "usage: gltriangle-bench [--runs N] [--bus-only] [--split PROGRAM/FLOOR]... "
-                     "--out DIR BASE=PROGRAM [--blank] NAME=PROGRAM... [--wayland BASE=PROGRAM "
-                     "[--blank] NAME=PROGRAM|NAME...]\n");
+                     "usage: gltriangle-bench [--runs N] [--bus-only] [--starts-only] "
+                     "[--split PROGRAM/FLOOR]... "
+                     "--out DIR BASE=PROGRAM [--blank|--start-only] NAME=PROGRAM... [--wayland "
+                     "BASE=PROGRAM [--blank|--start-only] NAME=PROGRAM|NAME...]\n");
         return 2;
     }
 
@@ -85,7 +96,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "no virtual display\n");
             return 1;
         }
-        onX = measure(desktop, peers, setups, runs, output);
+        onX = measure(desktop, peers, setups, runs, startsOnly, output);
     }
     if (onX.empty())
         return 1;
@@ -98,9 +109,9 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "no headless sway\n");
             return 1;
         }
-        const std::vector<Samples> onWayland
-            = measure(desktop, waylandPeers,
-                      {{"On Wayland (headless sway), with a session bus", true}}, runs, output);
+        const std::vector<Samples> onWayland = measure(
+            desktop, waylandPeers, {{"On Wayland (headless sway), with a session bus", true}}, runs,
+            startsOnly, output);
         if (onWayland.empty())
             return 1;
         report.addTable(onWayland.front(),

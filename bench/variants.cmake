@@ -4,3 +4,13 @@
 # Its lines left to the C library's buffer instead of written as they happen.
 add_gltriangle(gltriangle-buffered-lines)
 target_compile_definitions(gltriangle-buffered-lines PRIVATE GLTRIANGLE_BUFFERED_LINES)
+
+# Without one of the safeguards around its start, each in turn: the OpenGL
+# check, the drawing stacked on top with its texture format, the start-size
+# watch, the care of the process, and the EGL choice on X11.
+foreach(safeguard opengl-check stack-on-top start-size-watch process-care egl-choice)
+    string(TOUPPER "GLTRIANGLE_WITHOUT_${safeguard}" definition)
+    string(REPLACE "-" "_" definition "${definition}")
+    add_gltriangle(gltriangle-without-${safeguard})
+    target_compile_definitions(gltriangle-without-${safeguard} PRIVATE ${definition})
+endforeach()

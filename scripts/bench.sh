@@ -42,21 +42,45 @@ case $glfw in
     ;;
 esac
 
-# The toolkit's floor, an OpenGL widget and a plain widget that draw nothing,
-# on each toolkit, set up as gltriangle sets the toolkit up (its EGL
-# integration on X11). Each table splits gltriangle's figures between the
-# program and the floor on its toolkit. The names alone after the Wayland
-# table's base are the same programs as on X11.
+# The toolkit's floor on each toolkit, an OpenGL widget that clears to the
+# triangle's red and a plain widget filled with it, set up as gltriangle sets
+# the toolkit up (its EGL integration on X11), so that their frames are seen
+# as gltriangle's are; and the OpenGL widget that draws nothing, seen at its
+# first frame of any colour. Each table splits gltriangle's figures between
+# the program and the floor on its toolkit. The variants, each without one
+# safeguard of its start, are measured for their start alone; the EGL choice
+# has no part on Wayland. The names alone after the Wayland table's base are
+# the same programs as on X11.
 egl=QT_XCB_GL_INTEGRATION=xcb_egl
+safeguards="opengl-check stack-on-top start-size-watch process-care egl-choice"
+variants=
+for safeguard in $safeguards; do
+    variants="$variants --start-only gltriangle-without-$safeguard=$bench_dir/gltriangle-without-$safeguard"
+done
+for safeguard in $safeguards; do
+    variants="$variants --start-only gltriangle-qt5-without-$safeguard=$qt5_dir/gltriangle-without-$safeguard"
+done
+wayland_variants=
+for toolkit in "" -qt5; do
+    for safeguard in opengl-check stack-on-top start-size-watch process-care; do
+        wayland_variants="$wayland_variants gltriangle$toolkit-without-$safeguard"
+    done
+done
+any_frame() {
+    printf '%s\n' "qopenglwidget-qt$1-any-frame=$egl $peers/peer-qopenglwidget-empty-qt$1"
+}
+# shellcheck disable=SC2086 # the variants' words are one argument each
 LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb "$peers/gltriangle-bench" --out "$root/bench" \
     --split gltriangle/qopenglwidget-qt6 --split gltriangle-qt5/qopenglwidget-qt5 \
     glx="$peers/peer-glx" gltriangle="$bench_dir/gltriangle" gltriangle-qt5="$qt5_dir/gltriangle" \
     gltriangle-buffered-lines="$bench_dir/gltriangle-buffered-lines" \
     gltriangle-qt5-buffered-lines="$qt5_dir/gltriangle-buffered-lines" \
-    --blank qopenglwidget-qt6="$egl $peers/peer-qopenglwidget-empty-qt6" \
-    --blank qopenglwidget-qt5="$egl $peers/peer-qopenglwidget-empty-qt5" \
-    --blank qwidget-qt6="$egl $peers/peer-qwidget-qt6" \
-    --blank qwidget-qt5="$egl $peers/peer-qwidget-qt5" \
+    qopenglwidget-qt6="$egl $peers/peer-qopenglwidget-red-qt6" \
+    qopenglwidget-qt5="$egl $peers/peer-qopenglwidget-red-qt5" \
+    qwidget-qt6="$egl $peers/peer-qwidget-qt6" qwidget-qt5="$egl $peers/peer-qwidget-qt5" \
     glfw="$peers/peer-glfw" sdl2="$peers/peer-sdl2" freeglut="$peers/peer-freeglut" \
-    qglwidget="$peers/peer-qglwidget" "$@" \
-    gltriangle gltriangle-qt5 gltriangle-buffered-lines gltriangle-qt5-buffered-lines qopenglwidget-qt6 qopenglwidget-qt5 qwidget-qt6 qwidget-qt5
+    qglwidget="$peers/peer-qglwidget" \
+    --blank --start-only "$(any_frame 6)" --blank --start-only "$(any_frame 5)" $variants \
+    "$@" gltriangle gltriangle-qt5 gltriangle-buffered-lines gltriangle-qt5-buffered-lines \
+    qopenglwidget-qt6 qopenglwidget-qt5 qwidget-qt6 qwidget-qt5 \
+    --blank "$(any_frame 6)" --blank "$(any_frame 5)" $wayland_variants
