@@ -19,7 +19,11 @@ QString missingOpenGL()
         = QStringLiteral("OpenGL %1.%2").arg(format.majorVersion()).arg(format.minorVersion());
     if (format.majorVersion() < neededMajorVersion)
         return version + QStringLiteral(" is too old; ") + needed;
-    // The list of features is read from the current context.
+    // Framebuffer objects are core from OpenGL 3.0 and OpenGL ES 2.0, as the
+    // usual drivers offer; only below, the list of features is read, from the
+    // current context, which costs a surface and making it current.
+    if (format.majorVersion() >= 3 || context.isOpenGLES())
+        return QString();
     QOffscreenSurface surface;
     surface.setFormat(format);
     surface.create();

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QWindow>
 
+#include <memory>
+
 // Qt 6.4's wayland platform makes the first frame without room for the title
 // bar it draws itself, then takes the title bar off the size the compositor
 // confirms: mutter's answer to 800x600 leaves an inside of 794x567. Asked
@@ -29,6 +31,17 @@ static void keepStartSize(GLWidget &window)
                      });
 }
 
+// Runs job once, as the window's first frame is up.
+static void afterFirstFrame(GLWidget &window, void (*job)())
+{
+    const auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&window, &QOpenGLWidget::frameSwapped, &window,
+                                   [connection, job] {
+                                       QObject::disconnect(*connection);
+                                       job();
+                                   });
+}
+
 int main(int argc, char *argv[])
 {
     prepareProcess();
@@ -45,6 +58,7 @@ int main(int argc, char *argv[])
         window.resize(800, 600);
         window.show();
         keepStartSize(window);
+        afterFirstFrame(window, returnFreedBuffers);
         closeOnStopSignal(window);
         status = app.exec();
     }

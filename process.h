@@ -9,9 +9,11 @@ class QWidget;
 // in process_win.cpp.
 
 // First of all, before anything opens a descriptor: the standard descriptors,
-// the pointer lines as best effort, freed window buffers given back, and the
-// stop signals caught.
+// the pointer lines as best effort, and the stop signals caught.
 void prepareProcess();
+// Once the first frame is up: freed window buffers are given back from then
+// on, so that resizing does not make memory creep.
+void returnFreedBuffers();
 // Around the application object's construction: its messages are held, and
 // a window system that cannot be opened ends the program with status 1 and
 // only the messages that say why; once it stands, the held ones go out.

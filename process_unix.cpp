@@ -35,16 +35,6 @@ static void openClosedStandardDescriptors()
     }
 }
 
-// Every resize frees the window-sized buffers and allocates new ones. Left to
-// itself, glibc raises its mmap threshold at the first such free and serves
-// later buffers from the heap, whose freed space it keeps, so memory use
-// creeps up with resizing; at the fixed default threshold they go back.
-static void returnFreedBuffers()
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
-}
 
 // Ctrl+C, kill and a closed terminal end the program the way Escape does, so
 // that the window closes and the printed lines reach the output. The handler
@@ -192,8 +182,24 @@ void prepareProcess()
     // The pointer lines are best effort: a reader that has gone away must
     // not end the program.
     signal(SIGPIPE, SIG_IGN);
-    returnFreedBuffers();
     catchStopSignals();
+}
+
+// Every resize frees the window-sized buffers and allocates new ones. Left to
+// itself, glibc raises its mmap threshold at the first such free and serves
+// later buffers from the heap, whose freed space it keeps, so memory use
+// creeps up with resizing; at the fixed default threshold they go back. Fixed
+// from the start, it would map and unmap each of the start's hundreds of
+// short-lived large blocks afresh, which costs the start several
+// milliseconds; resizing comes after the first frame.
+void returnFreedBuffers()
+{
+#ifdef GLTRIANGLE_WITHOUT_PROCESS_CARE
+    return;
+#endif
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 }
 
 void holdStartMessages()

@@ -5,6 +5,8 @@
 
 void prepareProcess() { }
 
+void returnFreedBuffers() { }
+
 void holdStartMessages() { }
 
 void releaseStartMessages() { }

@@ -33,6 +33,10 @@ const int width = 800, height = 600;
 // point that the window covers only at 600 high; in the window's coordinates.
 const int middleX = 100, middleY = height - 1 - 100, lastFrameX = 480, bottomY = height - 25;
 const double tickMs = 1000.0 / double(sysconf(_SC_CLK_TCK));
+// Between a program's end and the next one's start: a variant measured for its
+// start alone follows another's end at once, a program measured whole follows
+// the pointer and the resizes of the one before.
+const int settleMs = 300;
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -235,6 +239,7 @@ bool measureRun(Desktop &desktop, const std::string &busAddress, const Peer &pee
     const std::vector<std::string> argv = desktop.client(program, {peer.path});
     for (const auto &variable : peer.environment)
         program.setEnvironment(variable.first, variable.second);
+    std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     const Clock::time_point started = Clock::now();
     if (!program.start(argv))
         return fail("did not start");

@@ -23,6 +23,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void soak();
+    void resizeMemory();
     void idle();
     void serverKilled();
 
@@ -138,6 +139,40 @@ void tst_Endurance::soak()
         }
     }
     QVERIFY(lines.size() >= size_t(moves / 10));
+}
+
+// Resizing over and over, memory stays where the start left it: each new
+// size allocates window buffers and frees the last ones, and a C library
+// that keeps what was freed grows by tens of MiB within a few rounds.
+void tst_Endurance::resizeMemory()
+{
+    XDesktop desktop({24, false, 1});
+    Program program;
+    QVERIFY(start(program, desktop));
+    QVERIFY(waitUntilQuiet(program, 1000, timeoutMs));
+    const long atStart = program.residentKiB();
+    // The last size is the first one's.
+    const QSize sizes[] = {{1000, 800}, {300, 200}, {640, 480}, {800, 600}};
+    const int rounds = 100;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QSize &size : sizes) {
+            desktop.resize(program.pid(), size.width(), size.height());
+            // The answer comes once the program has taken the new size, with
+            // its new buffers.
+            QVERIFY2(desktop.waitForInput(program.pid(), timeoutMs),
+                     qPrintable(QString("no answer in round %1").arg(round)));
+        }
+    }
+    const long atEnd = program.residentKiB();
+    qInfo("resident at 800x600: %ld KiB at the start, %ld KiB after %d rounds of sizes", atStart,
+          atEnd, rounds);
+    QVERIFY(atStart > 0);
+    if (qEnvironmentVariableIsEmpty("GLTRIANGLE_SANITIZED"))
+        QVERIFY2(atEnd - atStart <= launcher->residentNoiseKiB(),
+                 qPrintable(QString("resident memory grew by more than %1 KiB")
+                                .arg(launcher->residentNoiseKiB())));
+    desktop.close(program.pid());
+    QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), timeoutMs);
 }
 
 void tst_Endurance::idle()
