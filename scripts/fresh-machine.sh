@@ -210,7 +210,7 @@ inner=
 if [ "$mode" = bench ] && [ $status -eq 0 ]; then
     # The tables and the machine's description, without the log of changes
     # tried, which is this checkout's own.
-    sed '/^## Changes tried/,$d' "$target/home/user/gltriangle/bench/results.md" \
+    sed '/^## On Debian 13/,$d; /^## Changes tried/,$d' "$target/home/user/gltriangle/bench/results.md" \
         >"$(dirname "$0")/../bench/$suite.md"
     echo "fresh-machine: $suite: the benchmark's tables are in bench/$suite.md"
 fi
