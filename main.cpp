@@ -18,28 +18,27 @@ static void keepStartSize(GLWidget &window)
     return; // the benchmark's variant that measures the watch
 #endif
     const QSize asked = window.size();
-    QObject::connect(&window, &QOpenGLWidget::frameSwapped, &window,
-                     [&window, asked, frames = 0]() mutable {
-                         if (++frames > 2)
-                             return;
-                         const QMargins margins = window.windowHandle()->frameMargins();
-                         const QSize shrunk = asked
-                             - QSize(margins.left() + margins.right(),
-                                     margins.top() + margins.bottom());
-                         if (!margins.isNull() && window.size() == shrunk)
-                             window.resize(asked);
-                     });
+    QObject::connect(
+        &window, &QOpenGLWidget::frameSwapped, &window, [&window, asked, frames = 0]() mutable {
+            if (++frames > 2)
+                return;
+            const QMargins margins = window.windowHandle()->frameMargins();
+            const QSize shrunk
+                = asked - QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+            if (!margins.isNull() && window.size() == shrunk)
+                window.resize(asked);
+        });
 }
 
 // Runs job once, as the window's first frame is up.
 static void afterFirstFrame(GLWidget &window, void (*job)())
 {
     const auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&window, &QOpenGLWidget::frameSwapped, &window,
-                                   [connection, job] {
-                                       QObject::disconnect(*connection);
-                                       job();
-                                   });
+    *connection
+        = QObject::connect(&window, &QOpenGLWidget::frameSwapped, &window, [connection, job] {
+              QObject::disconnect(*connection);
+              job();
+          });
 }
 
 int main(int argc, char *argv[])

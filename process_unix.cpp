@@ -35,7 +35,6 @@ static void openClosedStandardDescriptors()
     }
 }
 
-
 // Ctrl+C, kill and a closed terminal end the program the way Escape does, so
 // that the window closes and the printed lines reach the output. The handler
 // keeps the first signal caught and wakes the event loop through this pipe;
