@@ -53,13 +53,16 @@ std::string packageVersion(const std::string &packages)
             ("for p in " + packages + "; do dpkg-query -W -f='${Version}\\n' $p 2>/dev/null; done")
                 .c_str(),
             "r")) {
+        // A name that dpkg knows without the package installed has an empty
+        // version.
         char line[256];
-        if (std::fgets(line, sizeof line, pipe))
+        while (version.empty() && std::fgets(line, sizeof line, pipe)) {
             version = line;
+            while (!version.empty() && version.back() == '\n')
+                version.pop_back();
+        }
         pclose(pipe);
     }
-    while (!version.empty() && version.back() == '\n')
-        version.pop_back();
     return version;
 }
 
