@@ -174,7 +174,8 @@ std::optional<double> resizing(Desktop &desktop, Program &program, const Peer &p
         ? waitUntilShown(desktop, program,
                          [&](const Rect &at) {
                              return desktop.showsFrameAt(pid, width / 2, bottomY)
-                                 && (!peer.showsRed || isRed(desktop, at, lastFrameX, middleY));
+                                 && (!peer.showsRed || isRed(desktop, at, lastFrameX, middleY))
+                                 && (!peer.fillsRed || isRed(desktop, at, width / 2, bottomY));
                          })
         : std::nullopt;
     quiet(program);

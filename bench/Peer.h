@@ -15,6 +15,11 @@ struct Peer
     // resizes are seen; false for a toolkit's floor that draws nothing of
     // its own, whose first frame at the size counts instead.
     bool showsRed = true;
+    // Its frames are red all over, as a floor's that clears to it: then a
+    // frame at the last size of the resizes shows by its red where only a
+    // frame of that size reaches, since the triangle's point is red in any
+    // frame high enough to hold it.
+    bool fillsRed = false;
     // Measured for its start and exit alone: a variant of a program in the
     // table, with one thing taken out.
     bool startOnly = false;

@@ -11,7 +11,8 @@
 // gltriangle-bench [--runs N] [--bus-only] [--starts-only] [--split PROGRAM/FLOOR]...
 //                  --out DIR PEER... [--wayland PEER...]
 // PEER is NAME=PROGRAM, or --blank NAME=PROGRAM for one that draws nothing of
-// its own, or --start-only NAME=PROGRAM for a variant of another program,
+// its own, or --filled NAME=PROGRAM for one that is red all over, or
+// --start-only NAME=PROGRAM for a variant of another program,
 // whose name begins its name, measured for its start alone; a PROGRAM may
 // start with VARIABLE=VALUE words for its environment.
 // After --wayland, a NAME alone is the program of that name on X11.
@@ -39,7 +40,7 @@ int main(int argc, char *argv[])
     std::string out = ".";
     std::vector<Peer> peers, waylandPeers;
     std::vector<Report::Split> splits;
-    bool wayland = false, blank = false, startOnly = false;
+    bool wayland = false, blank = false, filled = false, startOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
             runs = std::atoi(argv[++i]);
@@ -57,14 +58,17 @@ int main(int argc, char *argv[])
             wayland = true;
         } else if (!std::strcmp(argv[i], "--blank")) {
             blank = true;
+        } else if (!std::strcmp(argv[i], "--filled")) {
+            filled = true;
         } else if (!std::strcmp(argv[i], "--start-only")) {
             startOnly = true;
         } else if (std::strchr(argv[i], '=')) {
             Peer peer = parsePeer(argv[i]);
             peer.showsRed = !blank;
+            peer.fillsRed = filled;
             peer.startOnly = startOnly;
             (wayland ? waylandPeers : peers).push_back(peer);
-            blank = startOnly = false;
+            blank = filled = startOnly = false;
         } else if (wayland) {
             const auto same = std::find_if(peers.begin(), peers.end(),
                                            [&](const Peer &peer) { return peer.name == argv[i]; });
@@ -76,8 +80,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr,
                      "usage: gltriangle-bench [--runs N] [--bus-only] [--starts-only] "
                      "[--split PROGRAM/FLOOR]... "
-                     "--out DIR BASE=PROGRAM [--blank|--start-only] NAME=PROGRAM... [--wayland "
-                     "BASE=PROGRAM [--blank|--start-only] NAME=PROGRAM|NAME...]\n");
+                     "--out DIR BASE=PROGRAM [--blank|--filled|--start-only] NAME=PROGRAM... "
+                     "[--wayland BASE=PROGRAM [--blank|--filled|--start-only] "
+                     "NAME=PROGRAM|NAME...]\n");
         return 2;
     }
 

@@ -75,9 +75,10 @@ LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb "$peers/gltriangle-bench" --out "$ro
     glx="$peers/peer-glx" gltriangle="$bench_dir/gltriangle" gltriangle-qt5="$qt5_dir/gltriangle" \
     gltriangle-buffered-lines="$bench_dir/gltriangle-buffered-lines" \
     gltriangle-qt5-buffered-lines="$qt5_dir/gltriangle-buffered-lines" \
-    qopenglwidget-qt6="$egl $peers/peer-qopenglwidget-red-qt6" \
-    qopenglwidget-qt5="$egl $peers/peer-qopenglwidget-red-qt5" \
-    qwidget-qt6="$egl $peers/peer-qwidget-qt6" qwidget-qt5="$egl $peers/peer-qwidget-qt5" \
+    --filled qopenglwidget-qt6="$egl $peers/peer-qopenglwidget-red-qt6" \
+    --filled qopenglwidget-qt5="$egl $peers/peer-qopenglwidget-red-qt5" \
+    --filled qwidget-qt6="$egl $peers/peer-qwidget-qt6" \
+    --filled qwidget-qt5="$egl $peers/peer-qwidget-qt5" \
     glfw="$peers/peer-glfw" sdl2="$peers/peer-sdl2" freeglut="$peers/peer-freeglut" \
     qglwidget="$peers/peer-qglwidget" \
     --blank --start-only "$(any_frame 6)" --blank --start-only "$(any_frame 5)" $variants \
