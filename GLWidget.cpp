@@ -1,7 +1,6 @@
 #include "GLWidget.h"
 
 #include "EsTriangle.h"
-#include "OpenGLSupport.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -46,23 +45,8 @@ GLWidget::~GLWidget()
     }
 }
 
-QString GLWidget::missingOpenGL() const
-{
-#ifdef GLTRIANGLE_WITHOUT_OPENGL_CHECK
-    return QString(); // the benchmark's variant that measures the check
-#endif
-    // A view that got no context of its own is no witness of why.
-    return isValid() ? missingFromContext : ::missingOpenGL();
-}
-
 void GLWidget::initializeGL()
 {
-    // The view's own context, made as the view is first shown, says whether
-    // OpenGL carries the toolkit's widget; one that does not is never drawn
-    // with, and the program ends before the first frame.
-    missingFromContext = ::missingOpenGL(*context());
-    if (!missingFromContext.isEmpty())
-        return;
     // ES has none of the fixed-function calls below.
     if (context()->isOpenGLES()) {
         esTriangle = std::make_unique<EsTriangle>();
@@ -93,8 +77,6 @@ void GLWidget::paintGL()
     // is the size times the scale cut down to whole pixels, which at a
     // fractional scale leaves the buffer's top row and right column bare.
     // The scale may change without a resize, so this is done each paint.
-    if (!missingFromContext.isEmpty())
-        return;
     const QSize buffer = bufferSize();
     const QSizeF drawing = QSizeF(buffer) / devicePixelRatioF();
     if (esTriangle) {

@@ -17,11 +17,6 @@ public:
     explicit GLWidget(QWidget *parent = nullptr);
     ~GLWidget() override;
 
-    // What the OpenGL of the view lacks for the toolkit's widget, as one
-    // sentence, or an empty string when it has all; known once the view is
-    // shown, before its first frame.
-    QString missingOpenGL() const;
-
 protected:
     void initializeGL() override;
     void paintGL() override;
@@ -34,8 +29,6 @@ private:
 
     // The drawing on an OpenGL ES context; null on desktop OpenGL.
     std::unique_ptr<EsTriangle> esTriangle;
-    // What the view's own context lacks; then nothing is drawn.
-    QString missingFromContext;
 };
 
 #endif

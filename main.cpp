@@ -30,15 +30,6 @@ static void keepStartSize(GLWidget &window)
         });
 }
 
-// True when missing is empty; otherwise tells the user what is missing.
-static bool openGLSuffices(const QString &missing)
-{
-    if (missing.isEmpty())
-        return true;
-    reportMissingOpenGL(missing);
-    return false;
-}
-
 // Runs job once, as the window's first frame is up.
 static void afterFirstFrame(GLWidget &window, void (*job)())
 {
@@ -60,19 +51,11 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         releaseStartMessages();
         lightenTeardown();
-        if (!openGLSuffices(missingOpenGLBeforeWindow()))
+        if (!openGLSuffices())
             return 1;
         GLWidget window;
         window.resize(800, 600);
         window.show();
-        // The view's own context is made as it is shown; the first frame
-        // comes only in the event loop. The user is told with the window
-        // gone.
-        const QString missing = window.missingOpenGL();
-        if (!missing.isEmpty())
-            window.hide();
-        if (!openGLSuffices(missing))
-            return 1;
         keepStartSize(window);
         afterFirstFrame(window, returnFreedBuffers);
         closeOnStopSignal(window);
