@@ -1,6 +1,7 @@
 #include "GLWidget.h"
 
 #include "EsTriangle.h"
+#include "OpenGLSupport.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -45,8 +46,25 @@ GLWidget::~GLWidget()
     }
 }
 
+QString GLWidget::missingOpenGL() const
+{
+#ifdef GLTRIANGLE_WITHOUT_OPENGL_CHECK
+    return QString(); // the benchmark's variant that measures the check
+#endif
+    // A view that got no context is no witness of why.
+    return isValid() ? QString() : ::missingOpenGL();
+}
+
 void GLWidget::initializeGL()
 {
+#ifndef GLTRIANGLE_WITHOUT_OPENGL_CHECK
+    const QString missing = ::missingOpenGL(*context());
+    if (!missing.isEmpty()) {
+        fallsShort = true;
+        emit openGLFallsShort(missing);
+        return;
+    }
+#endif
     // ES has none of the fixed-function calls below.
     if (context()->isOpenGLES()) {
         esTriangle = std::make_unique<EsTriangle>();
@@ -77,6 +95,8 @@ void GLWidget::paintGL()
     // is the size times the scale cut down to whole pixels, which at a
     // fractional scale leaves the buffer's top row and right column bare.
     // The scale may change without a resize, so this is done each paint.
+    if (fallsShort)
+        return;
     const QSize buffer = bufferSize();
     const QSizeF drawing = QSizeF(buffer) / devicePixelRatioF();
     if (esTriangle) {

@@ -17,6 +17,16 @@ public:
     explicit GLWidget(QWidget *parent = nullptr);
     ~GLWidget() override;
 
+    // What the OpenGL lacks for the toolkit's widget, as one sentence, where
+    // the view, shown, got no context at all; an empty string otherwise.
+    QString missingOpenGL() const;
+
+signals:
+    // The view's own context, made as it is first shown, falls short; sent
+    // before the toolkit goes on to the framebuffer object that such an
+    // OpenGL cannot make, which crashes.
+    void openGLFallsShort(const QString &missing);
+
 protected:
     void initializeGL() override;
     void paintGL() override;
@@ -29,6 +39,8 @@ private:
 
     // The drawing on an OpenGL ES context; null on desktop OpenGL.
     std::unique_ptr<EsTriangle> esTriangle;
+    // The view's own context falls short: then nothing is drawn.
+    bool fallsShort = false;
 };
 
 #endif

@@ -5,17 +5,23 @@
 
 // The toolkit's OpenGL widget draws into a framebuffer object and shows it
 // with shaders: without a context, below OpenGL 2.0 or without framebuffer
-// objects it crashes or stays blank, and it does so as it is first shown,
-// before the program could ask the widget's own context.
+// objects it crashes or stays blank, as it is first shown.
 
-// What the OpenGL that the widget will get lacks for that, as one sentence,
-// or an empty string when it has all. Asks a context of the widget's format,
-// made for the purpose.
+class QOpenGLContext;
+
+// What the OpenGL of context, the current one, lacks for that, as one
+// sentence, or an empty string when it has all.
+QString missingOpenGL(QOpenGLContext &context);
+
+// The same for the OpenGL that the widget would get, asked of a context made
+// for the purpose: where the widget got no context at all, which says
+// nothing of why.
 QString missingOpenGL();
 
-// True when the OpenGL has all the widget needs; otherwise tells the user
-// what is missing and returns false.
-bool openGLSuffices();
+// What the OpenGL lacks, asked before the window is made, where showing the
+// toolkit's widget on too weak an OpenGL already fails (Windows); an empty
+// string where the view's own context answers as it is shown.
+QString missingOpenGLBeforeWindow();
 
 // Chooses, before the application object, the OpenGL the toolkit takes: on
 // X11 its EGL integration unless the environment says otherwise; where the

@@ -14,6 +14,14 @@ void chooseOpenGL()
         qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
 }
 
+// X11's and Wayland's toolkit makes the view's context as it shows the
+// window and draws nothing before the event loop: the view's own context
+// answers then, at no cost of a context of its own.
+QString missingOpenGLBeforeWindow()
+{
+    return QString();
+}
+
 void reportMissingOpenGL(const QString &missing)
 {
     printProgramLine(missing);

@@ -76,6 +76,13 @@ void chooseOpenGL()
         qputenv("QT_OPENGL_DLL", QString::fromStdWString(software).toLocal8Bit());
 }
 
+// Showing the toolkit's widget on an OpenGL without framebuffer objects
+// already calls a null function.
+QString missingOpenGLBeforeWindow()
+{
+    return missingOpenGL();
+}
+
 void reportMissingOpenGL(const QString &missing)
 {
     printProgramLine(missing);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QWindow>
 
+#include <cstdlib>
 #include <memory>
 
 // Qt 6.4's wayland platform makes the first frame without room for the title
@@ -30,6 +31,15 @@ static void keepStartSize(GLWidget &window)
         });
 }
 
+// True when missing is empty; otherwise tells the user what is missing.
+static bool openGLSuffices(const QString &missing)
+{
+    if (missing.isEmpty())
+        return true;
+    reportMissingOpenGL(missing);
+    return false;
+}
+
 // Runs job once, as the window's first frame is up.
 static void afterFirstFrame(GLWidget &window, void (*job)())
 {
@@ -51,11 +61,26 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         releaseStartMessages();
         lightenTeardown();
-        if (!openGLSuffices())
+        if (!openGLSuffices(missingOpenGLBeforeWindow()))
             return 1;
         GLWidget window;
+        // The view's own context, made as it is shown, says whether OpenGL
+        // carries the toolkit's widget. One that falls short ends the
+        // program there and then, before the toolkit's next step crashes and
+        // before any frame, as a start without a display ends.
+        QObject::connect(&window, &GLWidget::openGLFallsShort, [](const QString &missing) {
+            reportMissingOpenGL(missing);
+            std::_Exit(1);
+        });
         window.resize(800, 600);
         window.show();
+        // A view that got no context at all is told before its first frame,
+        // which comes only in the event loop, with the window gone.
+        const QString missing = window.missingOpenGL();
+        if (!missing.isEmpty())
+            window.hide();
+        if (!openGLSuffices(missing))
+            return 1;
         keepStartSize(window);
         afterFirstFrame(window, returnFreedBuffers);
         closeOnStopSignal(window);
