@@ -11,11 +11,7 @@
 
 bool plotRatios(const Samples &samples, const std::string &dir)
 {
-    std::vector<Peer> peers;
-    for (const Peer &peer : samples.peers) {
-        if (!peer.startOnly)
-            peers.push_back(peer);
-    }
+    const std::vector<Peer> peers = measuredWhole(samples.peers);
     const Figures base = medians(samples.byPeer.at(peers.front().name));
     const std::string data = dir + "/ratios.dat";
     std::ofstream table(data);

@@ -17,3 +17,13 @@ Peer parsePeer(const std::string &argument)
     }
     return peer;
 }
+
+std::vector<Peer> measuredWhole(const std::vector<Peer> &peers)
+{
+    std::vector<Peer> whole;
+    for (const Peer &peer : peers) {
+        if (!peer.startOnly)
+            whole.push_back(peer);
+    }
+    return whole;
+}

@@ -28,4 +28,7 @@ struct Peer
 // The peer in NAME=[VARIABLE=VALUE ...] PROGRAM.
 Peer parsePeer(const std::string &argument);
 
+// The peers measured whole, in their order: the tables' columns.
+std::vector<Peer> measuredWhole(const std::vector<Peer> &peers);
+
 #endif

@@ -117,11 +117,7 @@ Report::Report(const std::vector<Split> &chosen)
 
 void Report::addTable(const Samples &samples, const std::string &note)
 {
-    std::vector<Peer> peers;
-    for (const Peer &peer : samples.peers) {
-        if (!peer.startOnly)
-            peers.push_back(peer);
-    }
+    const std::vector<Peer> peers = measuredWhole(samples.peers);
     const Figures base = medians(samples.byPeer.at(peers.front().name));
     bases.push_back(peers.front().name);
     failedRuns += samples.failedRuns;
