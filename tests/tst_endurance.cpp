@@ -29,6 +29,7 @@ private slots:
 
 private:
     bool start(Program &program, XDesktop &desktop);
+    QString memoryGrowth(long beforeKiB, long afterKiB) const;
 
     QString launcherName;
     // Each case has a desktop of its own, and Wine's desktop stays on the
@@ -62,6 +63,18 @@ bool tst_Endurance::start(Program &program, XDesktop &desktop)
     const std::vector<std::string> argv
         = launcher->prepare(program, desktop, {qgetenv("GLTRIANGLE").toStdString()});
     return program.start(argv) && waitForTriangle(desktop, program.pid(), window, timeoutMs);
+}
+
+// What resident memory grew by beyond the launcher's noise, as a failure's
+// message; empty when it did not. AddressSanitizer's allocator keeps freed
+// memory in quarantine, so there resident memory says nothing of the
+// program.
+QString tst_Endurance::memoryGrowth(long beforeKiB, long afterKiB) const
+{
+    if (!qEnvironmentVariableIsEmpty("GLTRIANGLE_SANITIZED")
+        || afterKiB - beforeKiB <= launcher->residentNoiseKiB())
+        return QString();
+    return QString("resident memory grew by more than %1 KiB").arg(launcher->residentNoiseKiB());
 }
 
 void tst_Endurance::soak()
@@ -109,12 +122,8 @@ void tst_Endurance::soak()
     const long atEnd = program.residentKiB();
     qInfo("resident: %ld KiB after 1,000 moves, %ld KiB at the end", afterFirstThousand, atEnd);
     QVERIFY(afterFirstThousand > 0);
-    // AddressSanitizer's allocator keeps freed memory in quarantine, so
-    // resident memory says nothing about the program there.
-    if (qEnvironmentVariableIsEmpty("GLTRIANGLE_SANITIZED"))
-        QVERIFY2(atEnd - afterFirstThousand <= launcher->residentNoiseKiB(),
-                 qPrintable(QString("resident memory grew by more than %1 KiB")
-                                .arg(launcher->residentNoiseKiB())));
+    const QString grown = memoryGrowth(afterFirstThousand, atEnd);
+    QVERIFY2(grown.isEmpty(), qPrintable(grown));
 
     QVERIFY(desktop.waitForFocus(program.pid(), timeoutMs));
     desktop.input().pressKey(XK_Escape);
@@ -167,10 +176,8 @@ void tst_Endurance::resizeMemory()
     qInfo("resident at 800x600: %ld KiB at the start, %ld KiB after %d rounds of sizes", atStart,
           atEnd, rounds);
     QVERIFY(atStart > 0);
-    if (qEnvironmentVariableIsEmpty("GLTRIANGLE_SANITIZED"))
-        QVERIFY2(atEnd - atStart <= launcher->residentNoiseKiB(),
-                 qPrintable(QString("resident memory grew by more than %1 KiB")
-                                .arg(launcher->residentNoiseKiB())));
+    const QString grown = memoryGrowth(atStart, atEnd);
+    QVERIFY2(grown.isEmpty(), qPrintable(grown));
     desktop.close(program.pid());
     QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), timeoutMs);
 }
