@@ -295,6 +295,15 @@ std::vector<Samples> measure(Desktop &desktop, const std::vector<Peer> &peers,
     for (const Setup &setup : setups)
         samples.push_back({setup.title, peers, {}, 0});
 
+    // Each program starts once unmeasured, so that no run pays for filling
+    // the shader caches and the page cache: a user's every start but the
+    // first finds them filled.
+    for (const Peer &peer : peers) {
+        Figures unmeasured;
+        measureRun(desktop, bus ? bus->address() : std::string(), peer, true, outputPath,
+                   unmeasured);
+    }
+
     for (int run = 0; run < runs; ++run) {
         std::vector<Peer> order = peers;
         std::rotate(order.begin(), order.begin() + run % order.size(), order.end());

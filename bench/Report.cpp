@@ -110,9 +110,10 @@ Spread paired(const std::vector<Figures> &program, const std::vector<Figures> &o
 
 } // namespace
 
-Report::Report(const std::vector<Split> &chosen)
+Report::Report(const std::vector<Split> &chosen, bool cold)
     : splits(chosen)
     , loadAtStart(firstWord("/proc/loadavg"))
+    , coldStarts(cold)
 { }
 
 void Report::addTable(const Samples &samples, const std::string &note)
@@ -203,9 +204,12 @@ void Report::writeVariants(const Samples &samples)
                 program = other.name;
         }
         std::string floor = program;
+        // The first floor named for the program.
         for (const Split &split : splits) {
-            if (split.first == program && samples.byPeer.count(split.second))
+            if (split.first == program && samples.byPeer.count(split.second)) {
                 floor = split.second;
+                break;
+            }
         }
         if (!program.empty())
             variants.push_back({peer.name, program, floor});
@@ -264,7 +268,11 @@ bool Report::write(const std::string &dir, int runs) const
        << " at the start, " << firstWord("/proc/loadavg")
        << " at the end, so only ratios within this run compare\n"
        << "- session bus: dbus-daemon " << packageVersion("dbus-daemon") << ", at-spi2-core "
-       << packageVersion("at-spi2-core") << '\n';
+       << packageVersion("at-spi2-core") << '\n'
+       << (coldStarts ? "- shader caches: off, so every start compiles its shaders as the first "
+                        "after an install does\n"
+                      : "- shader caches: on, each program started once unmeasured before the "
+                        "runs, as a user's every start but the first finds them\n");
     if (bases.size() > 1 && bases.back() != bases.front())
         md << "- Wayland: sway " << packageVersion("sway") << " (headless, pixman), wayvnc "
            << packageVersion("wayvnc") << ", Qt Wayland "

@@ -18,8 +18,9 @@ public:
     // A program and the floor of its toolkit, by their names.
     using Split = std::pair<std::string, std::string>;
 
-    // Notes the machine's load as the benchmark starts.
-    explicit Report(const std::vector<Split> &splits);
+    // Notes the machine's load as the benchmark starts, and whether the
+    // shader caches were off.
+    Report(const std::vector<Split> &splits, bool coldStarts);
 
     void addTable(const Samples &samples, const std::string &note = std::string());
     // Writes results.md in dir; false when it cannot.
@@ -34,6 +35,7 @@ private:
     std::vector<std::string> bases;
     int failedRuns = 0;
     std::string loadAtStart;
+    bool coldStarts;
 };
 
 #endif

@@ -6,9 +6,11 @@
 // --bus-only is given. The programs named after --wayland are measured the
 // same way on a headless sway, with a session bus, in a table of their own
 // whose ratios are to the first of them. --starts-only measures start-up,
-// memory and exit alone, for a quick comparison of starts.
+// memory and exit alone, for a quick comparison of starts. --cold turns the
+// toolkit's and the driver's shader caches off, so that every start is like
+// the first after an install or a driver update.
 //
-// gltriangle-bench [--runs N] [--bus-only] [--starts-only] [--split PROGRAM/FLOOR]...
+// gltriangle-bench [--runs N] [--bus-only] [--starts-only] [--cold] [--split PROGRAM/FLOOR]...
 //                  --out DIR PEER... [--wayland PEER...]
 // PEER is NAME=PROGRAM, or --blank NAME=PROGRAM for one that draws nothing of
 // its own, or --filled NAME=PROGRAM for one that is red all over, or
@@ -36,7 +38,7 @@
 int main(int argc, char *argv[])
 {
     int runs = 9;
-    bool busOnly = false, startsOnly = false;
+    bool busOnly = false, startsOnly = false, cold = false;
     std::string out = ".";
     std::vector<Peer> peers, waylandPeers;
     std::vector<Report::Split> splits;
@@ -48,6 +50,8 @@ int main(int argc, char *argv[])
             busOnly = true;
         } else if (!std::strcmp(argv[i], "--starts-only")) {
             startsOnly = true;
+        } else if (!std::strcmp(argv[i], "--cold")) {
+            cold = true;
         } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
             out = argv[++i];
         } else if (!std::strcmp(argv[i], "--split") && i + 1 < argc) {
@@ -78,7 +82,7 @@ int main(int argc, char *argv[])
     }
     if (peers.size() < 2 || runs < 1 || (wayland && waylandPeers.size() < 2)) {
         std::fprintf(stderr,
-                     "usage: gltriangle-bench [--runs N] [--bus-only] [--starts-only] "
+                     "usage: gltriangle-bench [--runs N] [--bus-only] [--starts-only] [--cold] "
                      "[--split PROGRAM/FLOOR]... "
                      "--out DIR BASE=PROGRAM [--blank|--filled|--start-only] NAME=PROGRAM... "
                      "[--wayland BASE=PROGRAM [--blank|--filled|--start-only] "
@@ -86,7 +90,16 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    Report report(splits);
+    if (cold) {
+        for (std::vector<Peer> *list : {&peers, &waylandPeers}) {
+            for (Peer &peer : *list) {
+                peer.environment.emplace_back("MESA_SHADER_CACHE_DISABLE", "true");
+                peer.environment.emplace_back("QT_DISABLE_SHADER_DISK_CACHE", "1");
+            }
+        }
+    }
+
+    Report report(splits, cold);
     std::vector<Setup> setups = {{"With a session bus, as on a desktop", true}};
     if (!busOnly)
         setups.push_back({"Without a session bus", false});

@@ -2,7 +2,7 @@
 # Installs what is missing, builds gltriangle (against Qt 6 and Qt 5), its
 # peers and the benchmark, and measures them all on a virtual X display and
 # on a headless sway. Writes bench/results.md and bench/ratios.png.
-# Usage: scripts/bench.sh [--runs N] [--bus-only] | --build-only
+# Usage: scripts/bench.sh [--runs N] [--bus-only] [--starts-only] [--cold] | --build-only
 set -eu
 . "$(dirname "$0")/common.sh"
 
@@ -46,8 +46,10 @@ esac
 # triangle's red and a plain widget filled with it, set up as gltriangle sets
 # the toolkit up (its EGL integration on X11), so that their frames are seen
 # as gltriangle's are; and the OpenGL widget that draws nothing, seen at its
-# first frame of any colour. Each table splits gltriangle's figures between
-# the program and the floor on its toolkit. The variants, each without one
+# first frame of any colour; and the OpenGL widget that draws the triangle
+# with the same calls and nothing more. Each table splits gltriangle's
+# figures between the program and each floor with OpenGL on its toolkit; the
+# variants are set against the first. The variants, each without one
 # safeguard of its start, are measured for their start alone; the EGL choice
 # has no part on Wayland. The names alone after the Wayland table's base are
 # the same programs as on X11.
@@ -72,6 +74,8 @@ any_frame() {
 # shellcheck disable=SC2086 # the variants' words are one argument each
 LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb "$peers/gltriangle-bench" --out "$root/bench" \
     --split gltriangle/qopenglwidget-qt6 --split gltriangle-qt5/qopenglwidget-qt5 \
+    --split gltriangle/qopenglwidget-triangle-qt6 \
+    --split gltriangle-qt5/qopenglwidget-triangle-qt5 \
     glx="$peers/peer-glx" gltriangle="$bench_dir/gltriangle" gltriangle-qt5="$qt5_dir/gltriangle" \
     gltriangle-buffered-lines="$bench_dir/gltriangle-buffered-lines" \
     gltriangle-qt5-buffered-lines="$qt5_dir/gltriangle-buffered-lines" \
@@ -79,9 +83,12 @@ LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb "$peers/gltriangle-bench" --out "$ro
     --filled qopenglwidget-qt5="$egl $peers/peer-qopenglwidget-red-qt5" \
     --filled qwidget-qt6="$egl $peers/peer-qwidget-qt6" \
     --filled qwidget-qt5="$egl $peers/peer-qwidget-qt5" \
+    qopenglwidget-triangle-qt6="$egl $peers/peer-qopenglwidget-triangle-qt6" \
+    qopenglwidget-triangle-qt5="$egl $peers/peer-qopenglwidget-triangle-qt5" \
     glfw="$peers/peer-glfw" sdl2="$peers/peer-sdl2" freeglut="$peers/peer-freeglut" \
     qglwidget="$peers/peer-qglwidget" \
     --blank --start-only "$(any_frame 6)" --blank --start-only "$(any_frame 5)" $variants \
     "$@" gltriangle gltriangle-qt5 gltriangle-buffered-lines gltriangle-qt5-buffered-lines \
     qopenglwidget-qt6 qopenglwidget-qt5 qwidget-qt6 qwidget-qt5 \
+    qopenglwidget-triangle-qt6 qopenglwidget-triangle-qt5 \
     --blank "$(any_frame 6)" --blank "$(any_frame 5)" $wayland_variants
