@@ -41,10 +41,6 @@ void CompositorDesktop::setSessionEnvironment(Program &program) const
 {
     program.setEnvironment("XDG_RUNTIME_DIR", folder.path());
     program.setEnvironment("HOME", folder.path());
-    // Mesa finds its shader cache by the account's home, not HOME, and a
-    // client run as nobody has none: named, it shares the toolkit's, as a
-    // user's programs find theirs.
-    program.setEnvironment("XDG_CACHE_HOME", folder.path() + "/.cache");
     program.setEnvironment("XDG_SESSION_TYPE", "wayland");
     if (bus)
         program.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus->address());

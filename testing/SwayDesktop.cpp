@@ -119,6 +119,11 @@ bool SwayDesktop::start()
 std::vector<std::string> SwayDesktop::client(Program &program,
                                              const std::vector<std::string> &argv) const
 {
+    // Mesa looks for its shader cache in the account's home, not in HOME,
+    // and nobody has none: it is named beside the toolkit's, in HOME, as a
+    // user's programs find theirs.
+    if (geteuid() == 0)
+        program.setEnvironment("XDG_CACHE_HOME", folder.path() + "/.cache");
     return asUser(CompositorDesktop::client(program, argv));
 }
 
