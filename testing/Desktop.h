@@ -96,8 +96,8 @@ public:
 
     // Whether a window manager puts a frame with a title around windows.
     virtual bool framesWindows() const = 0;
-    // Whether the move that brings the pointer onto a window reaches the
-    // program as a move; on Wayland it is an enter event only.
+    // Whether the move that brings the pointer onto a window always reaches
+    // the program as a move; on Wayland it is an enter event only.
     virtual bool movesOnEnter() const { return true; }
 };
 

@@ -30,6 +30,9 @@ public:
     bool waitUntilClear(int timeoutMs) override;
     std::string title(long pid) override { return xTitle(pid); }
     bool readsTitles() const override { return platform != Platform::Wayland; }
+    // mutter may keep the move that enters a window it is still mapping,
+    // which then never reaches the program, on Xwayland too.
+    bool movesOnEnter() const override { return false; }
     std::vector<uint32_t> capture(const Rect &rect) override;
 
     Input &input() override { return *remote; }
