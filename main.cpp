@@ -6,29 +6,44 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
-// Qt 6.4's wayland platform makes the first frame without room for the title
-// bar it draws itself, then takes the title bar off the size the compositor
-// confirms: mutter's answer to 800x600 leaves an inside of 794x567. Asked
-// once more by the second frame, the size holds; later frames are the
-// user's. Elsewhere the window keeps the size asked for, so nothing changes.
+// Runs job at each of the window's frames until it returns true.
+static void atFramesUntil(GLWidget &window, std::function<bool()> job)
+{
+    const auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&window, &QOpenGLWidget::frameSwapped, &window,
+                                   [connection, job = std::move(job)] {
+                                       if (job())
+                                           QObject::disconnect(*connection);
+                                   });
+}
+
+// Qt 6.4's wayland platform makes the first frames without room for the
+// title bar it draws itself, then takes the title bar off the size the
+// compositor confirms: mutter's answer to 800x600 leaves an inside of
+// 794x567. Asked once more after that frame, the size holds. How many frames
+// come before the answer depends on the machine's load, so the watch lasts
+// until the first frame at another size than asked; any size but the shrunk
+// one is the user's. Elsewhere the window keeps the size asked for, so
+// nothing changes.
 static void keepStartSize(GLWidget &window)
 {
 #ifdef GLTRIANGLE_WITHOUT_START_SIZE_WATCH
     return; // the benchmark's variant that measures the watch
 #endif
     const QSize asked = window.size();
-    QObject::connect(
-        &window, &QOpenGLWidget::frameSwapped, &window, [&window, asked, frames = 0]() mutable {
-            if (++frames > 2)
-                return;
-            const QMargins margins = window.windowHandle()->frameMargins();
-            const QSize shrunk
-                = asked - QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-            if (!margins.isNull() && window.size() == shrunk)
-                window.resize(asked);
-        });
+    atFramesUntil(window, [&window, asked] {
+        if (window.size() == asked)
+            return false;
+        const QMargins margins = window.windowHandle()->frameMargins();
+        const QSize shrunk
+            = asked - QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+        if (!margins.isNull() && window.size() == shrunk)
+            window.resize(asked);
+        return true;
+    });
 }
 
 // True when missing is empty; otherwise tells the user what is missing.
@@ -38,17 +53,6 @@ static bool openGLSuffices(const QString &missing)
         return true;
     reportMissingOpenGL(missing);
     return false;
-}
-
-// Runs job once, as the window's first frame is up.
-static void afterFirstFrame(GLWidget &window, void (*job)())
-{
-    const auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection
-        = QObject::connect(&window, &QOpenGLWidget::frameSwapped, &window, [connection, job] {
-              QObject::disconnect(*connection);
-              job();
-          });
 }
 
 int main(int argc, char *argv[])
@@ -81,8 +85,21 @@ int main(int argc, char *argv[])
             window.hide();
         if (!openGLSuffices(missing))
             return 1;
+#ifdef GLTRIANGLE_BUSY_START
+        // The tests' variant of a start on a busy machine: a frame more
+        // before the compositor's answer to the size.
+        atFramesUntil(window, [&window] {
+            window.update();
+            return true;
+        });
+#endif
         keepStartSize(window);
-        afterFirstFrame(window, returnFreedBuffers);
+        // Freed buffers go back from the first frame on: resizing comes
+        // after it.
+        atFramesUntil(window, [] {
+            returnFreedBuffers();
+            return true;
+        });
         closeOnStopSignal(window);
         status = app.exec();
     }
