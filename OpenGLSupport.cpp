@@ -35,7 +35,11 @@ QString missingOpenGL()
         return QStringLiteral("no OpenGL context could be made; ") + needed();
     if (context.format().majorVersion() < neededMajorVersion)
         return versionOf(context.format()) + QStringLiteral(" is too old; ") + needed();
-    // The list of features is read from the current context.
+    // Framebuffer objects are core from OpenGL 3.0 and OpenGL ES 2.0, as the
+    // usual drivers offer; only below, the list of features is read, from the
+    // current context, which costs a surface and making it current.
+    if (context.format().majorVersion() >= 3 || context.isOpenGLES())
+        return QString();
     QOffscreenSurface surface;
     surface.setFormat(context.format());
     surface.create();
