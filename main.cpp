@@ -65,6 +65,7 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         releaseStartMessages();
         lightenTeardown();
+        settleDisplayBeforeTeardown();
         if (!openGLSuffices(missingOpenGLBeforeWindow()))
             return 1;
         GLWidget window;
@@ -102,6 +103,7 @@ int main(int argc, char *argv[])
         });
         closeOnStopSignal(window);
         status = app.exec();
+        stopCatchingStopSignals();
     }
     endAsStopped();
     return status;

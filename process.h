@@ -22,8 +22,14 @@ void releaseStartMessages();
 // Once the application object stands: its teardown does not load the
 // system's whole font configuration only to destroy it.
 void lightenTeardown();
+// Once the application object stands: its teardown cannot wait for ever on
+// the toolkit's reading of the display (Wayland).
+void settleDisplayBeforeTeardown();
 // A caught stop signal closes the window, as Escape does.
 void closeOnStopSignal(QWidget &window);
+// Once the event loop has ended: a stop signal ends the program at once, as
+// there is no window left to close.
+void stopCatchingStopSignals();
 // Last of all: after a stop signal, the program ends as that signal ends a
 // process.
 void endAsStopped();

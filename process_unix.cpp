@@ -17,6 +17,11 @@
 #ifdef GLTRIANGLE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
+#ifdef GLTRIANGLE_WAYLAND
+#include <QGuiApplication>
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client.h>
+#endif
 
 // A program started with a standard descriptor closed, as a launcher or a
 // daemonising script may do, would hand that number to the next descriptor it
@@ -101,6 +106,28 @@ static void releaseFontConfiguration()
     FcConfig *empty = FcConfigCreate();
     FcConfigSetCurrent(empty);
     FcConfigDestroy(empty); // the current configuration holds its own reference
+#endif
+}
+
+// Qt's Wayland client (5.15 and 6.4) reads the display in a thread of its
+// own, and each turn of the event loop prepares that thread's next read. The
+// read prepared in the last turn may not have been taken yet when the
+// teardown tells the thread to stop, as where the program's threads share
+// one busy core: the thread then ends without cancelling it, and the
+// toolkit's other reading thread waits for that read for ever. A round trip
+// as the teardown begins waits until the thread has taken it; with the event
+// loop over, nothing prepares another.
+static void finishDisplayReads()
+{
+#ifdef GLTRIANGLE_WAYLAND
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    auto *display = native
+        ? static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display"))
+        : nullptr;
+    if (display)
+        wl_display_roundtrip(display);
 #endif
 }
 
@@ -219,6 +246,11 @@ void lightenTeardown()
     qAddPostRoutine(releaseFontConfiguration);
 }
 
+void settleDisplayBeforeTeardown()
+{
+    qAddPostRoutine(finishDisplayReads);
+}
+
 void closeOnStopSignal(QWidget &window)
 {
     if (stopPipe[0] < 0)
@@ -229,6 +261,19 @@ void closeOnStopSignal(QWidget &window)
         if (caughtStopSignal)
             window.close();
     });
+}
+
+// The teardown has no window to close: a signal then ends the program as
+// the system's default has it, and the lines are out already. One caught
+// before keeps its place.
+void stopCatchingStopSignals()
+{
+    for (const int sig : stopSignals) {
+        struct sigaction action = {};
+        sigaction(sig, nullptr, &action);
+        if (action.sa_handler == onStopSignal)
+            signal(sig, SIG_DFL);
+    }
 }
 
 // After a stop signal, the program ends as that signal ends a process, so a

@@ -13,6 +13,10 @@ void releaseStartMessages() { }
 
 void lightenTeardown() { }
 
+void settleDisplayBeforeTeardown() { }
+
 void closeOnStopSignal(QWidget &) { }
+
+void stopCatchingStopSignals() { }
 
 void endAsStopped() { }

@@ -31,11 +31,11 @@ qt_option() {
 
 # The Debian packages that building gltriangle against Qt QT (6 or 5) needs.
 build_packages() {
-    echo cmake g++ make libgl-dev libglu1-mesa-dev libgl1-mesa-dri libfontconfig-dev
+    echo cmake g++ make libgl-dev libglu1-mesa-dev libgl1-mesa-dri libfontconfig-dev libwayland-dev
     if [ "$1" = 5 ]; then
-        echo qtbase5-dev
+        echo qtbase5-dev qtbase5-private-dev
     else
-        echo qt6-base-dev libqt6opengl6-dev
+        echo qt6-base-dev libqt6opengl6-dev qt6-base-private-dev
     fi
 }
 

@@ -59,16 +59,16 @@ cross_build_dir=$root/build-$suffix
 # What the program builds against and what it loads when it runs: the
 # toolkit's X11 platform plugin, Mesa's software renderer with GLX and EGL,
 # and the C++ runtime. On armhf, Debian builds Qt 5 for OpenGL ES.
-sysroot_packages="libc6-dev libgl-dev libglu1-mesa-dev libfontconfig-dev
+sysroot_packages="libc6-dev libgl-dev libglu1-mesa-dev libfontconfig-dev libwayland-dev
 libgl1-mesa-dri libglx-mesa0 libegl-mesa0"
 if [ -n "$gles" ]; then
-    sysroot_packages="$sysroot_packages qtbase5-gles-dev"
+    sysroot_packages="$sysroot_packages qtbase5-gles-dev qtbase5-private-gles-dev"
     host_tools=qtbase5-dev-tools
 elif [ "$qt" = 5 ]; then
-    sysroot_packages="$sysroot_packages qtbase5-dev"
+    sysroot_packages="$sysroot_packages qtbase5-dev qtbase5-private-dev"
     host_tools=qtbase5-dev-tools
 else
-    sysroot_packages="$sysroot_packages qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins"
+    sysroot_packages="$sysroot_packages qt6-base-dev libqt6opengl6-dev qt6-base-private-dev qt6-qpa-plugins"
     host_tools=qt6-base-dev-tools
 fi
 
