@@ -1,3 +1,4 @@
+#include "CompositorDesktop.h"
 #include "Desktops.h"
 #include "Launchers.h"
 #include "Picture.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <sched.h>
 #include <sys/wait.h>
 
 // The installed program as a user runs it, on the desktop that
@@ -45,6 +47,8 @@ private slots:
     void clicksAndOtherKeysDoNothing();
     void quits_data();
     void quits();
+    void endsAfterEveryClose_data();
+    void endsAfterEveryClose();
     void toolkitOptions_data();
     void toolkitOptions();
     void unwritableOutput_data();
@@ -61,6 +65,7 @@ private:
     bool enter(std::vector<std::string> &printed);
     bool moveInUntil(const std::function<bool()> &printed);
     bool quit(const QByteArray &how);
+    bool askToClose(const QByteArray &how);
     bool resizeAndCheck(const QSize &size, std::string &mismatch);
     // In window pixels: whether window, on the screen, is of that size, and
     // how the screen shows it.
@@ -75,6 +80,8 @@ private:
     std::unique_ptr<Launcher> launcher;
     QTemporaryDir dir;
     std::unique_ptr<Program> program;
+    // What start() runs the launcher's command through, such as taskset.
+    std::vector<std::string> commandPrefix;
     Rect window;
     // Where the program's lines go, what it has written there so far, and
     // how many of its lines came before the pointer was in the window.
@@ -125,6 +132,7 @@ void tst_Scenarios::cleanup()
         QVERIFY2(desktop->isRunning(), "no fresh desktop");
     }
     program.reset();
+    commandPrefix.clear();
     output = Program::Output::Pipe;
     written.clear();
     enteringLines = 0;
@@ -148,8 +156,10 @@ bool tst_Scenarios::start(const QStringList &arguments, Program::Output to)
     std::vector<std::string> argv{qgetenv("GLTRIANGLE").toStdString()};
     for (const QString &argument : arguments)
         argv.push_back(argument.toStdString());
-    return desktop->waitUntilClear(timeoutMs)
-        && program->start(launcher->prepare(*program, *desktop, argv))
+    std::vector<std::string> command = commandPrefix;
+    for (const std::string &part : launcher->prepare(*program, *desktop, argv))
+        command.push_back(part);
+    return desktop->waitUntilClear(timeoutMs) && program->start(command)
         && waitForTriangle(*desktop, program->pid(), window, timeoutMs);
 }
 
@@ -229,12 +239,14 @@ bool tst_Scenarios::moveInUntil(const std::function<bool()> &printed)
     return printed();
 }
 
-// Escape, Shift+Escape or the manager's close, then the exit status that
-// every way out must give.
-bool tst_Scenarios::quit(const QByteArray &how)
+// Escape, Shift+Escape, the manager's close or kill's SIGTERM; false when
+// the keys could not reach the window.
+bool tst_Scenarios::askToClose(const QByteArray &how)
 {
     if (how == "close") {
         desktop->close(program->pid());
+    } else if (how == "SIGTERM") {
+        program->sendSignal(SIGTERM);
     } else {
         if (!desktop->waitForFocus(program->pid(), timeoutMs))
             return false;
@@ -245,7 +257,14 @@ bool tst_Scenarios::quit(const QByteArray &how)
         if (how == "shift")
             desktop->input().releaseKey(XK_Shift_L);
     }
-    return waitUntil([&] { return program->hasExited(); }, timeoutMs)
+    return true;
+}
+
+// Escape, Shift+Escape or the manager's close, then the exit status that
+// every way out must give.
+bool tst_Scenarios::quit(const QByteArray &how)
+{
+    return askToClose(how) && waitUntil([&] { return program->hasExited(); }, timeoutMs)
         && WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0;
 }
 
@@ -474,6 +493,56 @@ void tst_Scenarios::quits()
         QVERIFY(moveAndWait(spread(i).x(), spread(i).y()));
     QVERIFY(quit(how));
     QCOMPARE(int(linesAfterEntering().size()), int(entered.size()) + moves);
+}
+
+void tst_Scenarios::endsAfterEveryClose_data()
+{
+    QTest::addColumn<QByteArray>("how");
+    QTest::newRow("Escape") << QByteArray("escape");
+    QTest::newRow("Shift+Escape") << QByteArray("shift");
+    QTest::newRow("window manager's close") << QByteArray("close");
+    QTest::newRow("SIGTERM") << QByteArray("SIGTERM");
+}
+
+// The program on one core, as on a single-core board, a virtual machine of
+// one CPU or a busy machine, where its threads take turns: each close ends
+// it within 5 s, 20 times in a row. Where the tests build it, a preloaded
+// library also has the toolkit's Wayland reading threads get their turn
+// late after each wake-up, as a core busy with other work gives it.
+void tst_Scenarios::endsAfterEveryClose()
+{
+    QFETCH(QByteArray, how);
+
+    if (!dynamic_cast<CompositorDesktop *>(desktop.get()))
+        QSKIP("the close cases on one core are the compositors' desktops'");
+    if (how == "SIGTERM" && !launcher->hasStopSignals())
+        QSKIP("no stop signals here");
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    QVERIFY(sched_getaffinity(0, sizeof allowed, &allowed) == 0);
+    int core = 0;
+    while (!CPU_ISSET(core, &allowed))
+        ++core;
+    const QString slowWakeups = qEnvironmentVariable("GLTRIANGLE_SLOW_WAKEUPS");
+    for (int run = 0; run < 20; ++run) {
+        program = std::make_unique<Program>();
+        if (!slowWakeups.isEmpty()) {
+            const QString preloaded = qEnvironmentVariable("LD_PRELOAD");
+            program->setEnvironment(
+                "LD_PRELOAD",
+                (preloaded.isEmpty() ? slowWakeups : slowWakeups + ' ' + preloaded).toStdString());
+        }
+        commandPrefix = {"/usr/bin/taskset", "--cpu-list", std::to_string(core)};
+        QVERIFY2(start(), qPrintable(QString("run %1: no window").arg(run)));
+        QVERIFY2(askToClose(how), qPrintable(QString("run %1: the window took no keys").arg(run)));
+        QVERIFY2(waitUntil([&] { return program->hasExited(); }, 5000),
+                 qPrintable(QString("run %1: still running 5 s after the close").arg(run)));
+        const int status = program->status();
+        const bool right = how == "SIGTERM"
+            ? WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM
+            : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        QVERIFY2(right, qPrintable(QString("run %1: wait status %2").arg(run).arg(status)));
+    }
 }
 
 void tst_Scenarios::toolkitOptions_data()
