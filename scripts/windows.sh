@@ -107,12 +107,17 @@ apt_apart() {
 }
 
 # Fetches and unpacks the source of package $2 at version $3, with Debian's
-# patches, into $1.
+# patches, into $1; with $4 set, the release's newest where the mirror no
+# longer has that version.
 fetch_source() {
     apt_dir=$1/apt
     write_source_entries "$apt_dir"
     apt_apart update
-    (cd "$1" && apt_apart source "$2=$3")
+    if ! (cd "$1" && apt_apart source "$2=$3"); then
+        [ -n "${4:-}" ] || exit 1
+        echo "The mirror no longer has $2 $3: building the release's newest"
+        (cd "$1" && apt_apart source "$2")
+    fi
     rm -rf "$apt_dir"
 }
 
@@ -193,7 +198,7 @@ mesa_inputs() {
 # one rename, as for the toolkit.
 build_mesa() {
     mkdir -p "$work/src" "$work/dest"
-    fetch_source "$work/src" mesa "$mesa_version"
+    fetch_source "$work/src" mesa "$mesa_version" --or-newest
     source_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'mesa-*' | head -n 1)
     link_into_one_dll "$source_dir"
     write_cross_file >"$work/cross.txt"
@@ -227,7 +232,8 @@ if [ -z "$qt_prefix" ]; then
 fi
 
 # The software OpenGL, cached as the toolkit is. The version is that of the
-# Mesa the system draws with.
+# Mesa the system draws with, or, once the mirror has moved on to a newer
+# update of it, that update.
 mesa_version=$(dpkg-query -W -f='${source:Version}\n' libgl1-mesa-dri | head -n 1)
 mesa_key=$(mesa_inputs | sha256sum | cut -c1-16)
 cache=$(cache_dir gltriangle "${GLTRIANGLE_CACHE:-}")
