@@ -64,6 +64,7 @@ int main(int argc, char *argv[])
         holdStartMessages();
         QApplication app(argc, argv);
         releaseStartMessages();
+        endOnBrokenX11Connection();
         lightenTeardown();
         settleDisplayBeforeTeardown();
         if (!openGLSuffices(missingOpenGLBeforeWindow()))

@@ -19,6 +19,9 @@ void returnFreedBuffers();
 // only the messages that say why; once it stands, the held ones go out.
 void holdStartMessages();
 void releaseStartMessages();
+// Once the application object stands: a broken connection to the X server
+// that Xlib finds ends the program with the toolkit's words alone.
+void endOnBrokenX11Connection();
 // Once the application object stands: its teardown does not load the
 // system's whole font configuration only to destroy it.
 void lightenTeardown();

@@ -17,10 +17,11 @@
 #ifdef GLTRIANGLE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
-#ifdef GLTRIANGLE_WAYLAND
+#ifdef GLTRIANGLE_PLATFORM_INTERFACE
 #include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
+#include <X11/Xlib.h>
 #endif
 
 // A program started with a standard descriptor closed, as a launcher or a
@@ -119,7 +120,7 @@ static void releaseFontConfiguration()
 // loop over, nothing prepares another.
 static void finishDisplayReads()
 {
-#ifdef GLTRIANGLE_WAYLAND
+#ifdef GLTRIANGLE_PLATFORM_INTERFACE
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
@@ -129,6 +130,17 @@ static void finishDisplayReads()
     if (display)
         wl_display_roundtrip(display);
 #endif
+}
+
+// The toolkit's GLX goes through Xlib, whose handler of a broken
+// connection follows the toolkit's line with two of its own and exits. The
+// program's handler says it once and ends there, as the toolkit does on its
+// own connection.
+static int endOnBrokenConnection(Display *)
+{
+    fflush(stdout);
+    printProgramLine(QStringLiteral("the connection to the X server broke"));
+    _exit(1);
 }
 
 // The application object opens the window system, and the toolkit ends a
@@ -246,8 +258,21 @@ void lightenTeardown()
     qAddPostRoutine(releaseFontConfiguration);
 }
 
+void endOnBrokenX11Connection()
+{
+#ifdef GLTRIANGLE_PLATFORM_INTERFACE
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && native
+        && native->nativeResourceForIntegration("display"))
+        XSetIOErrorHandler(endOnBrokenConnection);
+#endif
+}
+
 void settleDisplayBeforeTeardown()
 {
+#ifdef GLTRIANGLE_WITHOUT_TEARDOWN_SETTLE
+    return; // the benchmark's variant that measures the round trip
+#endif
     qAddPostRoutine(finishDisplayReads);
 }
 

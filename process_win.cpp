@@ -11,6 +11,8 @@ void holdStartMessages() { }
 
 void releaseStartMessages() { }
 
+void endOnBrokenX11Connection() { }
+
 void lightenTeardown() { }
 
 void settleDisplayBeforeTeardown() { }

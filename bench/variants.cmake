@@ -5,6 +5,12 @@
 add_gltriangle(gltriangle-buffered-lines)
 target_compile_definitions(gltriangle-buffered-lines PRIVATE GLTRIANGLE_BUFFERED_LINES)
 
+# Its teardown on Wayland without the round trip that settles the toolkit's
+# reading of the display first, for what that costs the exit.
+add_gltriangle(gltriangle-without-teardown-settle)
+target_compile_definitions(gltriangle-without-teardown-settle
+    PRIVATE GLTRIANGLE_WITHOUT_TEARDOWN_SETTLE)
+
 # Without one of the safeguards around its start, each in turn: the OpenGL
 # check, the drawing stacked on top with its texture format, the start-size
 # watch, the care of the process, and the EGL choice on X11.

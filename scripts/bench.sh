@@ -79,6 +79,8 @@ LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb "$peers/gltriangle-bench" --out "$ro
     glx="$peers/peer-glx" gltriangle="$bench_dir/gltriangle" gltriangle-qt5="$qt5_dir/gltriangle" \
     gltriangle-buffered-lines="$bench_dir/gltriangle-buffered-lines" \
     gltriangle-qt5-buffered-lines="$qt5_dir/gltriangle-buffered-lines" \
+    gltriangle-without-teardown-settle="$bench_dir/gltriangle-without-teardown-settle" \
+    gltriangle-qt5-without-teardown-settle="$qt5_dir/gltriangle-without-teardown-settle" \
     --filled qopenglwidget-qt6="$egl $peers/peer-qopenglwidget-red-qt6" \
     --filled qopenglwidget-qt5="$egl $peers/peer-qopenglwidget-red-qt5" \
     --filled qwidget-qt6="$egl $peers/peer-qwidget-qt6" \
@@ -89,6 +91,7 @@ LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb "$peers/gltriangle-bench" --out "$ro
     qglwidget="$peers/peer-qglwidget" \
     --blank --start-only "$(any_frame 6)" --blank --start-only "$(any_frame 5)" $variants \
     "$@" gltriangle gltriangle-qt5 gltriangle-buffered-lines gltriangle-qt5-buffered-lines \
+    gltriangle-without-teardown-settle gltriangle-qt5-without-teardown-settle \
     qopenglwidget-qt6 qopenglwidget-qt5 qwidget-qt6 qwidget-qt5 \
     qopenglwidget-triangle-qt6 qopenglwidget-triangle-qt5 \
     --blank "$(any_frame 6)" --blank "$(any_frame 5)" $wayland_variants

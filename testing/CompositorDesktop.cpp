@@ -1,7 +1,12 @@
 #include "CompositorDesktop.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/types.h>
 
 CompositorDesktop::CompositorDesktop(const std::string &compositorName,
                                      const std::string &desktopName, Platform platform,
@@ -23,6 +28,37 @@ void CompositorDesktop::stop()
     liveX();
     x.reset();
     compositor.kill();
+}
+
+// The Xwayland that serves display, such as ":3", or -1. A compositor may
+// start it as a process of its own, whose parent is then no longer the
+// compositor; the display's number is its alone while it runs.
+static pid_t xwaylandOf(const std::string &display)
+{
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string id = entry.path().filename();
+        if (id.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream file(entry.path() / "cmdline");
+        std::string program, first;
+        std::getline(file, program, '\0');
+        std::getline(file, first, '\0');
+        if (std::filesystem::path(program).filename() == "Xwayland" && first == display)
+            return std::stoi(id);
+    }
+    return -1;
+}
+
+void CompositorDesktop::killDisplay()
+{
+    if (platform == Platform::Wayland) {
+        compositor.kill();
+        return;
+    }
+    x.reset();
+    const pid_t xwayland = xwaylandOf(xDisplayName);
+    if (xwayland > 0)
+        ::kill(xwayland, SIGKILL);
 }
 
 std::string CompositorDesktop::name() const

@@ -33,6 +33,11 @@ public:
     std::vector<std::string> client(Program &program,
                                     const std::vector<std::string> &argv) const override;
     bool movesOnEnter() const override { return platform != Platform::Wayland; }
+
+    // Kills, as a crash ends it, what its clients draw on: the compositor on
+    // native Wayland, its Xwayland on Xwayland. The desktop is of no more
+    // use then.
+    void killDisplay();
     // A desktop's compositor frames its windows, its title bars drawn by the
     // compositor or, on Wayland, by the toolkit.
     bool framesWindows() const override { return true; }

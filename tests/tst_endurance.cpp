@@ -25,6 +25,7 @@ private slots:
     void soak();
     void resizeMemory();
     void idle();
+    void serverKilled_data();
     void serverKilled();
 
 private:
@@ -205,32 +206,87 @@ void tst_Endurance::idle()
     QCOMPARE(after - before, 0L);
 }
 
+void tst_Endurance::serverKilled_data()
+{
+    QTest::addColumn<QString>("integration");
+    QTest::addColumn<bool>("drawing");
+    QTest::addColumn<int>("runs");
+    // The program's own choice, EGL, and the toolkit's GLX, which a user's
+    // QT_XCB_GL_INTEGRATION may choose: at rest, as a user's window mostly
+    // is, and while it draws the sizes of a resize, where the end depends on
+    // where in its frame the program is, so it goes ten times.
+    QTest::newRow("EGL, at rest") << QString() << false << 1;
+    QTest::newRow("EGL, while resizing") << QString() << true << 10;
+    QTest::newRow("GLX, at rest") << QString("xcb_glx") << false << 1;
+    QTest::newRow("GLX, while resizing") << QString("xcb_glx") << true << 10;
+}
+
+// The X server goes: the program ends within a second, with status 1 and
+// the toolkit's word on why, on a line or two.
 void tst_Endurance::serverKilled()
 {
-    Program program;
-    const QString errors = dir.filePath("stderr.txt");
-    program.setErrorFile(errors.toStdString());
-    XDesktop desktop({24, false, 1});
-    QVERIFY(start(program, desktop));
-    // The server goes while the window is at rest, as a user's window mostly
-    // is. One that goes while the program hands Mesa's EGL a frame leaves
-    // Mesa spinning on the dead connection for some 25 s first.
-    QVERIFY(waitUntilQuiet(program, 1000, timeoutMs));
+    QFETCH(QString, integration);
+    QFETCH(bool, drawing);
+    QFETCH(int, runs);
 
-    desktop.killServer();
-    QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), timeoutMs);
-    QVERIFY2(WIFEXITED(program.status()), "ended by a signal, not by the toolkit");
-    QVERIFY(WEXITSTATUS(program.status()) != 0);
-    QFile file(errors);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray said = file.readAll();
-    // The toolkit's words, or Xlib's in Wine, whose connection a Windows
-    // program's is.
-    const bool explained = said.contains("X11 connection") || said.contains("X server")
-        || said.contains("X connection");
-    QVERIFY2(explained, said.constData());
-    // Under the sanitizers the status is no witness here: it is not 0 anyway.
-    QVERIFY2(!said.contains("Sanitizer") && !said.contains("runtime error"), said.constData());
+    // Under Wine the program's X11 is Wine's own, which ends it in its own
+    // time and words, and its stderr carries Wine's lines too: there the
+    // case is the server going while the window is at rest.
+    const bool native = launcherName == "native";
+    if (!native && (drawing || !integration.isEmpty()))
+        QSKIP("the toolkit's own X11 connection is the native program's");
+    for (int run = 0; run < runs; ++run) {
+        Program program;
+        const QString errors = dir.filePath("stderr.txt");
+        program.setErrorFile(errors.toStdString());
+        // A session's own folder, as a user's has: without it the toolkit
+        // says so on stderr at the start.
+        program.setEnvironment("XDG_RUNTIME_DIR", dir.path().toStdString());
+        if (!integration.isEmpty())
+            program.setEnvironment("QT_XCB_GL_INTEGRATION", integration.toStdString());
+        XDesktop desktop({24, false, 1});
+        QVERIFY2(start(program, desktop), qPrintable(QString("run %1: no window").arg(run)));
+        if (drawing) {
+            // The server goes just after a new size, which the program is
+            // then drawing.
+            const QSize sizes[] = {{640, 480}, {1000, 800}, {300, 200}, {801, 603}};
+            for (int i = 0; i < 20; ++i) {
+                desktop.resize(program.pid(), sizes[i % 4].width(), sizes[i % 4].height());
+                QVERIFY2(desktop.waitForInput(program.pid(), timeoutMs),
+                         qPrintable(QString("run %1: no answer at resize %2").arg(run).arg(i)));
+            }
+            desktop.resize(program.pid(), 700, 500);
+        } else {
+            QVERIFY(waitUntilQuiet(program, 1000, timeoutMs));
+        }
+
+        desktop.killServer();
+        QElapsedTimer sinceKill;
+        sinceKill.start();
+        QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), timeoutMs);
+        const qint64 endedMs = sinceKill.elapsed();
+        QVERIFY2(!native || endedMs <= 1000,
+                 qPrintable(QString("run %1: ended %2 ms after the server").arg(run).arg(endedMs)));
+        QVERIFY2(WIFEXITED(program.status()),
+                 qPrintable(QString("run %1: ended by signal %2, not by the toolkit")
+                                .arg(run)
+                                .arg(WTERMSIG(program.status()))));
+        QFile file(errors);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray said = file.readAll();
+        // Under the sanitizers the status is no witness here: it is 1 anyway.
+        QVERIFY2(!said.contains("Sanitizer") && !said.contains("runtime error"), said.constData());
+        if (native)
+            QCOMPARE(WEXITSTATUS(program.status()), 1);
+        else
+            QVERIFY(WEXITSTATUS(program.status()) != 0);
+        // The toolkit's words, or Xlib's in Wine, whose connection a Windows
+        // program's is.
+        const bool explained = said.contains("X11 connection") || said.contains("X server")
+            || said.contains("X connection");
+        QVERIFY2(explained, said.constData());
+        QVERIFY2(!native || said.count('\n') <= 2, said.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Endurance)

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sched.h>
 #include <sys/wait.h>
@@ -49,6 +51,8 @@ private slots:
     void quits();
     void endsAfterEveryClose_data();
     void endsAfterEveryClose();
+    void endsWhenTheDisplayDies_data();
+    void endsWhenTheDisplayDies();
     void toolkitOptions_data();
     void toolkitOptions();
     void unwritableOutput_data();
@@ -90,6 +94,8 @@ private:
     size_t enteringLines = 0;
     QStringList crashed;
     int crashedFailed = 0;
+    // A case has killed the desktop's display itself.
+    bool displayKilled = false;
 };
 
 Q_DECLARE_METATYPE(Program::Output)
@@ -120,7 +126,12 @@ void tst_Scenarios::initTestCase()
 // it runs again on a fresh desktop (see main()), and the rest go on there.
 void tst_Scenarios::cleanup()
 {
-    if (desktop->hasCrashed()) {
+    if (displayKilled) {
+        program.reset();
+        desktop = makeDesktop(qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString());
+        displayKilled = false;
+        QVERIFY2(desktop->isRunning(), "no fresh desktop");
+    } else if (desktop->hasCrashed()) {
         QString name = QTest::currentTestFunction();
         if (QTest::currentDataTag())
             name += QLatin1Char(':') + QTest::currentDataTag();
@@ -542,6 +553,84 @@ void tst_Scenarios::endsAfterEveryClose()
             ? WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM
             : WIFEXITED(status) && WEXITSTATUS(status) == 0;
         QVERIFY2(right, qPrintable(QString("run %1: wait status %2").arg(run).arg(status)));
+    }
+}
+
+void tst_Scenarios::endsWhenTheDisplayDies_data()
+{
+    QTest::addColumn<bool>("drawing");
+    QTest::addColumn<int>("runs");
+    // At rest, as a user's window mostly is, and while it draws the sizes of
+    // a resize, where the end depends on where in its frame the program is,
+    // so it goes ten times.
+    QTest::newRow("at rest") << false << 1;
+    QTest::newRow("while resizing") << true << 10;
+}
+
+// The compositor goes, or on Xwayland the X server: the program ends within
+// a second, with status 1 and the toolkit's word on why, on a line or two.
+// (On X11, tst_endurance kills the server.)
+void tst_Scenarios::endsWhenTheDisplayDies()
+{
+    QFETCH(bool, drawing);
+    QFETCH(int, runs);
+
+    if (!dynamic_cast<CompositorDesktop *>(desktop.get()))
+        QSKIP("a desktop of X11 alone: its server's end is tst_endurance's case");
+    const std::string name = qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString();
+    const std::string errors = dir.filePath("stderr.txt").toStdString();
+    for (int run = 0; run < runs; ++run) {
+        if (displayKilled) {
+            program.reset();
+            desktop = makeDesktop(name);
+            displayKilled = false;
+            QVERIFY2(desktop->isRunning(), qPrintable(QString("run %1: no fresh desktop").arg(run)));
+        }
+        program = std::make_unique<Program>();
+        program->setErrorFile(errors);
+        QVERIFY2(start(), qPrintable(QString("run %1: no window").arg(run)));
+        if (drawing) {
+            // The display goes just after a new size, which the program is
+            // then drawing.
+            const QSize sizes[] = {{640, 480}, {1000, 800}, {300, 200}, {801, 603}};
+            for (int i = 0; i < 8; ++i) {
+                const QSize size = sizes[i % 4] * scale();
+                desktop->resize(program->pid(), size.width(), size.height());
+                QVERIFY2(waitUntil(
+                             [&] {
+                                 window = desktop->window(program->pid());
+                                 return hasSize(window, sizes[i % 4]);
+                             },
+                             timeoutMs),
+                         qPrintable(QString("run %1: resize %2 not drawn").arg(run).arg(i)));
+            }
+            desktop->resize(program->pid(), int(700 * scale()), int(500 * scale()));
+        } else {
+            QVERIFY(waitUntilQuiet(*program, 1000, timeoutMs));
+        }
+
+        displayKilled = true;
+        static_cast<CompositorDesktop &>(*desktop).killDisplay();
+        QElapsedTimer sinceKill;
+        sinceKill.start();
+        QVERIFY2(waitUntil([&] { return program->hasExited(); }, timeoutMs),
+                 qPrintable(QString("run %1: still running %2 ms after the display went")
+                                .arg(run)
+                                .arg(sinceKill.elapsed())));
+        const qint64 endedMs = sinceKill.elapsed();
+        std::ifstream file(errors);
+        const std::string said((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+        QVERIFY2(endedMs <= 1000,
+                 qPrintable(QString("run %1: ended %2 ms after the display went; it said: %3")
+                                .arg(run)
+                                .arg(endedMs)
+                                .arg(QString::fromStdString(said))));
+        QVERIFY2(WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 1,
+                 qPrintable(QString("run %1: wait status %2").arg(run).arg(program->status())));
+        const bool explained = said.find("connection broke") != std::string::npos;
+        QVERIFY2(explained, said.c_str());
+        QVERIFY2(std::count(said.begin(), said.end(), '\n') <= 2, said.c_str());
     }
 }
 
