@@ -139,7 +139,7 @@ static void finishDisplayReads()
 static int endOnBrokenConnection(Display *)
 {
     fflush(stdout);
-    printProgramLine(QStringLiteral("the connection to the X server broke"));
+    printProgramLine(QStringLiteral("the X11 connection broke"));
     _exit(1);
 }
 

@@ -70,7 +70,7 @@ private:
     bool moveInUntil(const std::function<bool()> &printed);
     bool quit(const QByteArray &how);
     bool askToClose(const QByteArray &how);
-    bool resizeAndCheck(const QSize &size, std::string &mismatch);
+    bool resizeAndCheck(const QSize &size, std::string &mismatch, bool everyPixel = true);
     // In window pixels: whether window, on the screen, is of that size, and
     // how the screen shows it.
     bool hasSize(const Rect &window, const QSize &size) const;
@@ -280,8 +280,9 @@ bool tst_Scenarios::quit(const QByteArray &how)
 }
 
 // Has the manager resize the window, in window pixels, and waits until
-// every pixel is right.
-bool tst_Scenarios::resizeAndCheck(const QSize &size, std::string &mismatch)
+// every pixel is right, or with everyPixel false until the screen shows the
+// window at that size.
+bool tst_Scenarios::resizeAndCheck(const QSize &size, std::string &mismatch, bool everyPixel)
 {
     const QSize onScreen = size * scale();
     int polls = 0;
@@ -296,6 +297,8 @@ bool tst_Scenarios::resizeAndCheck(const QSize &size, std::string &mismatch)
                     + std::to_string(window.height) + " on the screen";
                 return false;
             }
+            if (!everyPixel)
+                return true;
             mismatch = windowMismatch(*desktop, window, shownAt(size));
             return mismatch.empty();
         },
@@ -593,16 +596,13 @@ void tst_Scenarios::endsWhenTheDisplayDies()
             // The display goes just after a new size, which the program is
             // then drawing.
             const QSize sizes[] = {{640, 480}, {1000, 800}, {300, 200}, {801, 603}};
+            std::string mismatch;
             for (int i = 0; i < 8; ++i) {
-                const QSize size = sizes[i % 4] * scale();
-                desktop->resize(program->pid(), size.width(), size.height());
-                QVERIFY2(waitUntil(
-                             [&] {
-                                 window = desktop->window(program->pid());
-                                 return hasSize(window, sizes[i % 4]);
-                             },
-                             timeoutMs),
-                         qPrintable(QString("run %1: resize %2 not drawn").arg(run).arg(i)));
+                QVERIFY2(resizeAndCheck(sizes[i % 4], mismatch, false),
+                         qPrintable(QString("run %1, resize %2: %3")
+                                        .arg(run)
+                                        .arg(i)
+                                        .arg(QString::fromStdString(mismatch))));
             }
             desktop->resize(program->pid(), int(700 * scale()), int(500 * scale()));
         } else {
