@@ -89,6 +89,9 @@ public:
     virtual void resize(long pid, int width, int height) = 0;
     virtual void moveWindow(long pid, int x, int y) = 0;
     virtual void close(long pid) = 0;
+    // Whether its compositor bears many closes of its own in a row; one may
+    // end now and then as it closes a window.
+    virtual bool closesManyInARow() const { return true; }
     // Whether the window has the size once resize() returns; otherwise the
     // size comes with the program's next frame, and one sent before that
     // frame may be lost.

@@ -33,6 +33,9 @@ public:
     // mutter may keep the move that enters a window it is still mapping,
     // which then never reaches the program, on Xwayland too.
     bool movesOnEnter() const override { return false; }
+    // mutter ends now and then as it closes an X11 window: twenty in a row
+    // mostly end it.
+    bool closesManyInARow() const override { return platform == Platform::Wayland; }
     std::vector<uint32_t> capture(const Rect &rect) override;
 
     Input &input() override { return *remote; }

@@ -16,12 +16,24 @@ static int ignoreError(Display *, XErrorEvent *)
     return 0;
 }
 
+// A server that goes, as Xwayland does with its compositor, fails the
+// driver's requests from then on without ending this process: the test
+// sees its desktop gone and says so.
+static int keepGoingOnBrokenConnection(Display *)
+{
+    return 0;
+}
+
+static void stayAfterBrokenConnection(Display *, void *) { }
+
 XDriver::XDriver(const std::string &name)
     : display(XOpenDisplay(name.empty() ? nullptr : name.c_str()))
 {
     if (display) {
         root = DefaultRootWindow(display);
         XSetErrorHandler(ignoreError);
+        XSetIOErrorHandler(keepGoingOnBrokenConnection);
+        XSetIOErrorExitHandler(display, stayAfterBrokenConnection, nullptr);
         // Answers to pings come back on the root window: the toolkit's for
         // its structure, Wine's for its substructure.
         XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);

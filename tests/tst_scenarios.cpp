@@ -531,6 +531,8 @@ void tst_Scenarios::endsAfterEveryClose()
         QSKIP("the close cases on one core are the compositors' desktops'");
     if (how == "SIGTERM" && !launcher->hasStopSignals())
         QSKIP("no stop signals here");
+    if (how == "close" && !desktop->closesManyInARow())
+        QSKIP("this compositor ends now and then as it closes a window itself");
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     QVERIFY(sched_getaffinity(0, sizeof allowed, &allowed) == 0);
