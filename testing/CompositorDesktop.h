@@ -34,6 +34,9 @@ public:
                                     const std::vector<std::string> &argv) const override;
     bool movesOnEnter() const override { return platform != Platform::Wayland; }
 
+    // Whether its clients are native on Wayland or on its Xwayland.
+    Platform clientPlatform() const { return platform; }
+
     // Kills, as a crash ends it, what its clients draw on: the compositor on
     // native Wayland, its Xwayland on Xwayland. The desktop is of no more
     // use then.

@@ -580,8 +580,13 @@ void tst_Scenarios::endsWhenTheDisplayDies()
     QFETCH(bool, drawing);
     QFETCH(int, runs);
 
-    if (!dynamic_cast<CompositorDesktop *>(desktop.get()))
+    const auto *compositor = dynamic_cast<CompositorDesktop *>(desktop.get());
+    if (!compositor)
         QSKIP("a desktop of X11 alone: its server's end is tst_endurance's case");
+    // On native Wayland the toolkit ends the program itself with _exit: with
+    // status 1 in Qt 5.15 and 6.4, 255 in its later releases.
+    const bool nativeWayland
+        = compositor->clientPlatform() == CompositorDesktop::Platform::Wayland;
     const std::string name = qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString();
     const std::string errors = dir.filePath("stderr.txt").toStdString();
     for (int run = 0; run < runs; ++run) {
@@ -628,8 +633,10 @@ void tst_Scenarios::endsWhenTheDisplayDies()
                                 .arg(run)
                                 .arg(endedMs)
                                 .arg(QString::fromStdString(said))));
-        QVERIFY2(WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 1,
-                 qPrintable(QString("run %1: wait status %2").arg(run).arg(program->status())));
+        const int status = program->status();
+        QVERIFY2(WIFEXITED(status)
+                     && (WEXITSTATUS(status) == 1 || (nativeWayland && WEXITSTATUS(status) == 255)),
+                 qPrintable(QString("run %1: wait status %2").arg(run).arg(status)));
         const bool explained = said.find("connection broke") != std::string::npos;
         QVERIFY2(explained, said.c_str());
         QVERIFY2(std::count(said.begin(), said.end(), '\n') <= 2, said.c_str());
