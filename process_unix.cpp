@@ -19,9 +19,9 @@
 #endif
 #ifdef GLTRIANGLE_PLATFORM_INTERFACE
 #include <QGuiApplication>
+#include <X11/Xlib.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
-#include <X11/Xlib.h>
 #endif
 
 // A program started with a standard descriptor closed, as a launcher or a

@@ -63,6 +63,9 @@ private slots:
 
 private:
     bool start(const QStringList &arguments = {}, Program::Output output = Program::Output::Pipe);
+    // Ends the program and the desktop, and starts a desktop of the same
+    // name; false when it does not start.
+    bool startFreshDesktop();
     // In the window's own coordinates, before scaling.
     void move(int x, int y);
     bool moveAndWait(int x, int y);
@@ -127,10 +130,7 @@ void tst_Scenarios::initTestCase()
 void tst_Scenarios::cleanup()
 {
     if (displayKilled) {
-        program.reset();
-        desktop = makeDesktop(qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString());
-        displayKilled = false;
-        QVERIFY2(desktop->isRunning(), "no fresh desktop");
+        QVERIFY2(startFreshDesktop(), "no fresh desktop");
     } else if (desktop->hasCrashed()) {
         QString name = QTest::currentTestFunction();
         if (QTest::currentDataTag())
@@ -138,15 +138,21 @@ void tst_Scenarios::cleanup()
         qInfo("%s: the compositor died; the case runs again on a fresh one", qPrintable(name));
         crashed.append(name);
         crashedFailed += QTest::currentTestFailed() ? 1 : 0;
-        program.reset();
-        desktop = makeDesktop(qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString());
-        QVERIFY2(desktop->isRunning(), "no fresh desktop");
+        QVERIFY2(startFreshDesktop(), "no fresh desktop");
     }
     program.reset();
     commandPrefix.clear();
     output = Program::Output::Pipe;
     written.clear();
     enteringLines = 0;
+}
+
+bool tst_Scenarios::startFreshDesktop()
+{
+    program.reset();
+    desktop = makeDesktop(qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString());
+    displayKilled = false;
+    return desktop->isRunning();
 }
 
 // Starts the program, or the one a case has set up, once the last one's
@@ -539,24 +545,22 @@ void tst_Scenarios::endsAfterEveryClose()
     int core = 0;
     while (!CPU_ISSET(core, &allowed))
         ++core;
+    commandPrefix = {"/usr/bin/taskset", "--cpu-list", std::to_string(core)};
     const QString slowWakeups = qEnvironmentVariable("GLTRIANGLE_SLOW_WAKEUPS");
+    const QString preloaded = qEnvironmentVariable("LD_PRELOAD");
+    const std::string preload
+        = (preloaded.isEmpty() ? slowWakeups : slowWakeups + ' ' + preloaded).toStdString();
     for (int run = 0; run < 20; ++run) {
         program = std::make_unique<Program>();
-        if (!slowWakeups.isEmpty()) {
-            const QString preloaded = qEnvironmentVariable("LD_PRELOAD");
-            program->setEnvironment(
-                "LD_PRELOAD",
-                (preloaded.isEmpty() ? slowWakeups : slowWakeups + ' ' + preloaded).toStdString());
-        }
-        commandPrefix = {"/usr/bin/taskset", "--cpu-list", std::to_string(core)};
+        if (!slowWakeups.isEmpty())
+            program->setEnvironment("LD_PRELOAD", preload);
         QVERIFY2(start(), qPrintable(QString("run %1: no window").arg(run)));
         QVERIFY2(askToClose(how), qPrintable(QString("run %1: the window took no keys").arg(run)));
         QVERIFY2(waitUntil([&] { return program->hasExited(); }, 5000),
                  qPrintable(QString("run %1: still running 5 s after the close").arg(run)));
         const int status = program->status();
-        const bool right = how == "SIGTERM"
-            ? WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM
-            : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const bool right = how == "SIGTERM" ? WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM
+                                            : WIFEXITED(status) && WEXITSTATUS(status) == 0;
         QVERIFY2(right, qPrintable(QString("run %1: wait status %2").arg(run).arg(status)));
     }
 }
@@ -585,17 +589,11 @@ void tst_Scenarios::endsWhenTheDisplayDies()
         QSKIP("a desktop of X11 alone: its server's end is tst_endurance's case");
     // On native Wayland the toolkit ends the program itself with _exit: with
     // status 1 in Qt 5.15 and 6.4, 255 in its later releases.
-    const bool nativeWayland
-        = compositor->clientPlatform() == CompositorDesktop::Platform::Wayland;
-    const std::string name = qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString();
+    const bool nativeWayland = compositor->clientPlatform() == CompositorDesktop::Platform::Wayland;
     const std::string errors = dir.filePath("stderr.txt").toStdString();
     for (int run = 0; run < runs; ++run) {
-        if (displayKilled) {
-            program.reset();
-            desktop = makeDesktop(name);
-            displayKilled = false;
-            QVERIFY2(desktop->isRunning(), qPrintable(QString("run %1: no fresh desktop").arg(run)));
-        }
+        if (displayKilled)
+            QVERIFY2(startFreshDesktop(), qPrintable(QString("run %1: no fresh desktop").arg(run)));
         program = std::make_unique<Program>();
         program->setErrorFile(errors);
         QVERIFY2(start(), qPrintable(QString("run %1: no window").arg(run)));
