@@ -3,7 +3,12 @@
 #include "process.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <dlfcn.h>
+#include <unistd.h>
+#ifdef GLTRIANGLE_PLATFORM_INTERFACE
+#include <wayland-client.h>
+#endif
 
 struct xcb_connection_t;
 
@@ -26,6 +31,31 @@ xcb_get_maximum_request_length(xcb_connection_t *connection)
     const uint32_t length = libxcbs ? libxcbs(connection) : 0;
     return length ? length : UINT16_MAX;
 }
+
+#ifdef GLTRIANGLE_PLATFORM_INTERFACE
+// Mesa's software rasterizer on Wayland waits in a frame's swap for the
+// compositor to give a buffer back. Where the compositor has died, the wait
+// fails, and Mesa goes on to draw into the buffer it did not get: a frame
+// drawn as the compositor dies, as while the window is being resized, would
+// crash the program. A wait that fails on a broken connection ends the
+// program here instead, with status 1 and a line that says why, where the
+// toolkit would have ended it had it seen the broken connection first. The
+// program exports this function too.
+extern "C" __attribute__((visibility("default"))) int
+wl_display_dispatch_queue(wl_display *display, wl_event_queue *queue)
+{
+    using Function = int (*)(wl_display *, wl_event_queue *);
+    static const auto libwaylands
+        = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "wl_display_dispatch_queue"));
+    const int dispatched = libwaylands ? libwaylands(display, queue) : -1;
+    if (dispatched == -1 && wl_display_get_error(display) != 0) {
+        fflush(stdout);
+        printProgramLine(QStringLiteral("the Wayland connection broke"));
+        _exit(1);
+    }
+    return dispatched;
+}
+#endif
 
 void chooseOpenGL()
 {

@@ -524,6 +524,14 @@ void tst_Scenarios::endsAfterEveryClose_data()
     QTest::newRow("SIGTERM") << QByteArray("SIGTERM");
 }
 
+// A test's library preloaded into the program before those that the tests
+// themselves run with, such as the sanitizers' runtime.
+static std::string withPreloaded(const QString &library)
+{
+    const QString preloaded = qEnvironmentVariable("LD_PRELOAD");
+    return (preloaded.isEmpty() ? library : library + ' ' + preloaded).toStdString();
+}
+
 // The program on one core, as on a single-core board, a virtual machine of
 // one CPU or a busy machine, where its threads take turns: each close ends
 // it within 5 s, 20 times in a row. Where the tests build it, a preloaded
@@ -547,13 +555,10 @@ void tst_Scenarios::endsAfterEveryClose()
         ++core;
     commandPrefix = {"/usr/bin/taskset", "--cpu-list", std::to_string(core)};
     const QString slowWakeups = qEnvironmentVariable("GLTRIANGLE_SLOW_WAKEUPS");
-    const QString preloaded = qEnvironmentVariable("LD_PRELOAD");
-    const std::string preload
-        = (preloaded.isEmpty() ? slowWakeups : slowWakeups + ' ' + preloaded).toStdString();
     for (int run = 0; run < 20; ++run) {
         program = std::make_unique<Program>();
         if (!slowWakeups.isEmpty())
-            program->setEnvironment("LD_PRELOAD", preload);
+            program->setEnvironment("LD_PRELOAD", withPreloaded(slowWakeups));
         QVERIFY2(start(), qPrintable(QString("run %1: no window").arg(run)));
         QVERIFY2(askToClose(how), qPrintable(QString("run %1: the window took no keys").arg(run)));
         QVERIFY2(waitUntil([&] { return program->hasExited(); }, 5000),
@@ -568,12 +573,16 @@ void tst_Scenarios::endsAfterEveryClose()
 void tst_Scenarios::endsWhenTheDisplayDies_data()
 {
     QTest::addColumn<bool>("drawing");
+    QTest::addColumn<bool>("buffersHeld");
     QTest::addColumn<int>("runs");
     // At rest, as a user's window mostly is, and while it draws the sizes of
     // a resize, where the end depends on where in its frame the program is,
-    // so it goes ten times.
-    QTest::newRow("at rest") << false << 1;
-    QTest::newRow("while resizing") << true << 10;
+    // so it goes ten times. On native Wayland, also while a frame waits for
+    // the compositor to give a buffer back, as one that holds a resizing
+    // window's earlier frames makes it wait.
+    QTest::newRow("at rest") << false << false << 1;
+    QTest::newRow("while resizing") << true << false << 10;
+    QTest::newRow("waiting for a buffer") << true << true << 3;
 }
 
 // The compositor goes, or on Xwayland the X server: the program ends within
@@ -582,22 +591,42 @@ void tst_Scenarios::endsWhenTheDisplayDies_data()
 void tst_Scenarios::endsWhenTheDisplayDies()
 {
     QFETCH(bool, drawing);
+    QFETCH(bool, buffersHeld);
     QFETCH(int, runs);
 
     const auto *compositor = dynamic_cast<CompositorDesktop *>(desktop.get());
     if (!compositor)
         QSKIP("a desktop of X11 alone: its server's end is tst_endurance's case");
-    // On native Wayland the toolkit ends the program itself with _exit: with
-    // status 1 in Qt 5.15 and 6.4, 255 in its later releases.
+    // On native Wayland the toolkit, where it sees the broken connection
+    // before the program's OpenGL does, ends the program itself with _exit:
+    // with status 1 in Qt 5.15 and 6.4, 255 in its later releases.
     const bool nativeWayland = compositor->clientPlatform() == CompositorDesktop::Platform::Wayland;
+    const QString heldBuffers = qEnvironmentVariable("GLTRIANGLE_HELD_BUFFERS");
+    if (buffersHeld && !nativeWayland)
+        QSKIP("the buffers of an X11 client are the X server's");
+    if (buffersHeld && heldBuffers.isEmpty())
+        QSKIP("GLTRIANGLE_HELD_BUFFERS names no library that holds them");
     const std::string errors = dir.filePath("stderr.txt").toStdString();
     for (int run = 0; run < runs; ++run) {
         if (displayKilled)
             QVERIFY2(startFreshDesktop(), qPrintable(QString("run %1: no fresh desktop").arg(run)));
         program = std::make_unique<Program>();
         program->setErrorFile(errors);
+        if (buffersHeld)
+            program->setEnvironment("LD_PRELOAD", withPreloaded(heldBuffers));
         QVERIFY2(start(), qPrintable(QString("run %1: no window").arg(run)));
-        if (drawing) {
+        if (buffersHeld) {
+            // One size drawn, then more than the buffers that are left: the
+            // program's next frame waits for one of them back.
+            std::string mismatch;
+            QVERIFY2(
+                resizeAndCheck(QSize(640, 480), mismatch, false),
+                qPrintable(QString("run %1: %2").arg(run).arg(QString::fromStdString(mismatch))));
+            for (int i = 0; i < 5; ++i)
+                desktop->resize(program->pid(), int((700 + 20 * i) * scale()), int(500 * scale()));
+            QVERIFY2(waitUntilQuiet(*program, 500, timeoutMs),
+                     qPrintable(QString("run %1: still busy after the resizes").arg(run)));
+        } else if (drawing) {
             // The display goes just after a new size, which the program is
             // then drawing.
             const QSize sizes[] = {{640, 480}, {1000, 800}, {300, 200}, {801, 603}};
