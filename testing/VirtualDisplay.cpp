@@ -3,13 +3,16 @@
 #include "Wait.h"
 #include "XDriver.h"
 
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
 VirtualDisplay::VirtualDisplay(Manager wm, const std::string &screen)
 {
     // -displayfd picks a free display number and writes it once it serves.
     server.setErrorFile("/dev/null");
     const std::string number = server.startAnnouncing(
-        {"/usr/bin/Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0", screen},
-        20000);
+        {"/usr/bin/Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0", screen}, 20000);
     if (number.empty())
         return;
     display = ':' + number;
@@ -31,5 +34,29 @@ VirtualDisplay::VirtualDisplay(Manager wm, const std::string &screen)
 VirtualDisplay::~VirtualDisplay()
 {
     manager.kill();
+    server.kill();
+    if (!keptLock.empty()) {
+        unlink(keptLock.c_str());
+        unlink(("/tmp/.X11-unix/X" + display.substr(1)).c_str());
+    }
+}
+
+// A killed server leaves its lock file, and the next server to look at the
+// number finds the process it names gone and takes the number, as another
+// test's server may do at once. The lock renamed over by one that names this
+// process keeps the number taken, in the X servers' own terms.
+void VirtualDisplay::killServer()
+{
+    if (!display.empty() && keptLock.empty()) {
+        const std::string lock = "/tmp/.X" + display.substr(1) + "-lock";
+        const std::string ours = lock + ".kept";
+        char pid[16];
+        std::snprintf(pid, sizeof pid, "%10ld\n", static_cast<long>(getpid()));
+        std::ofstream(ours) << pid;
+        if (std::rename(ours.c_str(), lock.c_str()) == 0)
+            keptLock = lock;
+        else
+            unlink(ours.c_str());
+    }
     server.kill();
 }

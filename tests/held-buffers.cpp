@@ -1,16 +1,27 @@
-// Preloaded into the program by a display-death case: a compositor that
-// keeps every buffer the program's OpenGL hands it, as one may keep a
-// window's earlier frames while it resizes. Mesa's Wayland swap then runs
-// out of buffers and waits for one to come back; that is where the case
-// kills the compositor. Mesa's buffers are those whose listener is Mesa's
-// own; the toolkit's keep theirs.
+// Preloaded into the program by a display-death case: once the file that
+// GLTRIANGLE_HOLD_BUFFERS_FROM names exists, a compositor that keeps every
+// buffer the program's OpenGL hands it, as one may keep a resizing window's
+// earlier frames. Mesa's Wayland swap then runs out of buffers and waits for
+// one to come back, which is where the case kills the compositor. Mesa's
+// buffers are those whose listener is Mesa's own; the toolkit's keep theirs.
 #include <dlfcn.h>
-#include <wayland-client-core.h>
+#include <unistd.h>
+#include <wayland-client.h>
 
+#include <cstdlib>
 #include <cstring>
 
-static void keep(void *, wl_proxy *) { }
-static void (*const keeping[])(void) = {reinterpret_cast<void (*)(void)>(keep)};
+static void (*mesasRelease)(void *, wl_buffer *) = nullptr;
+
+static void releaseUnlessHeld(void *data, wl_buffer *buffer)
+{
+    static const char *const from = std::getenv("GLTRIANGLE_HOLD_BUFFERS_FROM");
+    if (from && access(from, F_OK) == 0)
+        return;
+    mesasRelease(data, buffer);
+}
+
+static const wl_buffer_listener releasing = {releaseUnlessHeld};
 
 extern "C" int wl_proxy_add_listener(wl_proxy *proxy, void (**implementation)(void), void *data)
 {
@@ -19,7 +30,10 @@ extern "C" int wl_proxy_add_listener(wl_proxy *proxy, void (**implementation)(vo
     Dl_info listener;
     if (std::strcmp(wl_proxy_get_class(proxy), "wl_buffer") == 0
         && dladdr(reinterpret_cast<void *>(implementation), &listener) && listener.dli_fname
-        && std::strstr(listener.dli_fname, "libEGL_mesa"))
-        implementation = const_cast<void (**)(void)>(keeping);
+        && std::strstr(listener.dli_fname, "libEGL_mesa")) {
+        mesasRelease = reinterpret_cast<const wl_buffer_listener *>(implementation)->release;
+        implementation
+            = reinterpret_cast<void (**)(void)>(const_cast<wl_buffer_listener *>(&releasing));
+    }
     return add(proxy, implementation, data);
 }

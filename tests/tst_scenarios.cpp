@@ -585,6 +585,26 @@ void tst_Scenarios::endsWhenTheDisplayDies_data()
     QTest::newRow("waiting for a buffer") << true << true << 3;
 }
 
+// Whether the Mesa that the program draws with waits in a swap for the
+// compositor to give a buffer back, as Debian 13's Mesa 25 does, where
+// Debian 12's Mesa 22 gives up at once: told by the message of a failed
+// wait, among the words of its EGL library.
+static bool waitsForBuffers(long pid)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t path = line.find('/');
+        if (path == std::string::npos || line.find("libEGL_mesa", path) == std::string::npos)
+            continue;
+        std::ifstream library(line.substr(path), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(library)),
+                                std::istreambuf_iterator<char>());
+        return bytes.find("waiting for a free buffer failed") != std::string::npos;
+    }
+    return false;
+}
+
 // The compositor goes, or on Xwayland the X server: the program ends within
 // a second, with status 1 and the toolkit's word on why, on a line or two.
 // (On X11, tst_endurance kills the server.)
@@ -612,16 +632,25 @@ void tst_Scenarios::endsWhenTheDisplayDies()
             QVERIFY2(startFreshDesktop(), qPrintable(QString("run %1: no fresh desktop").arg(run)));
         program = std::make_unique<Program>();
         program->setErrorFile(errors);
-        if (buffersHeld)
+        const QString holdFrom = dir.filePath("hold");
+        QFile::remove(holdFrom);
+        if (buffersHeld) {
             program->setEnvironment("LD_PRELOAD", withPreloaded(heldBuffers));
+            program->setEnvironment("GLTRIANGLE_HOLD_BUFFERS_FROM", holdFrom.toStdString());
+        }
         QVERIFY2(start(), qPrintable(QString("run %1: no window").arg(run)));
         if (buffersHeld) {
-            // One size drawn, then more than the buffers that are left: the
-            // program's next frame waits for one of them back.
+            if (!waitsForBuffers(program->pid()))
+                QSKIP("this Mesa does not wait for a buffer back: without one it draws "
+                      "nowhere, display or no display (Mesa 22)");
+            // One size drawn, then the buffers held, and more sizes than
+            // there are buffers: the program's next frame waits for one back.
             std::string mismatch;
             QVERIFY2(
                 resizeAndCheck(QSize(640, 480), mismatch, false),
                 qPrintable(QString("run %1: %2").arg(run).arg(QString::fromStdString(mismatch))));
+            QFile hold(holdFrom);
+            QVERIFY(hold.open(QIODevice::WriteOnly));
             for (int i = 0; i < 5; ++i)
                 desktop->resize(program->pid(), int((700 + 20 * i) * scale()), int(500 * scale()));
             QVERIFY2(waitUntilQuiet(*program, 500, timeoutMs),
