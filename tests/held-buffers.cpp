@@ -4,21 +4,32 @@
 // earlier frames. Mesa's Wayland swap then runs out of buffers and waits for
 // one to come back, which is where the case kills the compositor. Mesa's
 // buffers are those whose listener is Mesa's own; the toolkit's keep theirs.
+// While the program waits for events with the buffers held, a file of the
+// same name with "-waiting" after it says so: a wait that stays is Mesa's
+// for a buffer, as nothing else waits long on a compositor that answers.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+static const char *const holdFrom = std::getenv("GLTRIANGLE_HOLD_BUFFERS_FROM");
+
+static bool holding()
+{
+    return holdFrom && access(holdFrom, F_OK) == 0;
+}
 
 static void (*mesasRelease)(void *, wl_buffer *) = nullptr;
 
 static void releaseUnlessHeld(void *data, wl_buffer *buffer)
 {
-    static const char *const from = std::getenv("GLTRIANGLE_HOLD_BUFFERS_FROM");
-    if (from && access(from, F_OK) == 0)
-        return;
-    mesasRelease(data, buffer);
+    if (!holding())
+        mesasRelease(data, buffer);
 }
 
 static const wl_buffer_listener releasing = {releaseUnlessHeld};
@@ -36,4 +47,22 @@ extern "C" int wl_proxy_add_listener(wl_proxy *proxy, void (**implementation)(vo
             = reinterpret_cast<void (**)(void)>(const_cast<wl_buffer_listener *>(&releasing));
     }
     return add(proxy, implementation, data);
+}
+
+extern "C" int wl_display_dispatch_queue(wl_display *display, wl_event_queue *queue)
+{
+    using Dispatch = int (*)(wl_display *, wl_event_queue *);
+    static const auto dispatch
+        = reinterpret_cast<Dispatch>(dlsym(RTLD_NEXT, "wl_display_dispatch_queue"));
+    if (!holding())
+        return dispatch(display, queue);
+    // The toolkit's threads may wait too: the file goes with the last wait.
+    static std::atomic<int> waits{0};
+    const std::string waiting = std::string(holdFrom) + "-waiting";
+    if (waits++ == 0)
+        close(open(waiting.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    const int dispatched = dispatch(display, queue);
+    if (--waits == 0)
+        unlink(waiting.c_str());
+    return dispatched;
 }

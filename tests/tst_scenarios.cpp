@@ -634,6 +634,7 @@ void tst_Scenarios::endsWhenTheDisplayDies()
         program->setErrorFile(errors);
         const QString holdFrom = dir.filePath("hold");
         QFile::remove(holdFrom);
+        QFile::remove(holdFrom + "-waiting");
         if (buffersHeld) {
             program->setEnvironment("LD_PRELOAD", withPreloaded(heldBuffers));
             program->setEnvironment("GLTRIANGLE_HOLD_BUFFERS_FROM", holdFrom.toStdString());
@@ -643,18 +644,28 @@ void tst_Scenarios::endsWhenTheDisplayDies()
             if (!waitsForBuffers(program->pid()))
                 QSKIP("this Mesa does not wait for a buffer back: without one it draws "
                       "nowhere, display or no display (Mesa 22)");
-            // One size drawn, then the buffers held, and more sizes than
-            // there are buffers: the program's next frame waits for one back.
+            // One size drawn, then the buffers held, and new sizes until a
+            // frame waits for one back, for good.
             std::string mismatch;
             QVERIFY2(
                 resizeAndCheck(QSize(640, 480), mismatch, false),
                 qPrintable(QString("run %1: %2").arg(run).arg(QString::fromStdString(mismatch))));
             QFile hold(holdFrom);
             QVERIFY(hold.open(QIODevice::WriteOnly));
-            for (int i = 0; i < 5; ++i)
-                desktop->resize(program->pid(), int((700 + 20 * i) * scale()), int(500 * scale()));
-            QVERIFY2(waitUntilQuiet(*program, 500, timeoutMs),
-                     qPrintable(QString("run %1: still busy after the resizes").arg(run)));
+            const QString waiting = holdFrom + "-waiting";
+            int resizes = 0;
+            bool waits = false;
+            while (!waits && resizes < 12) {
+                ++resizes;
+                desktop->resize(program->pid(), int((660 + 20 * resizes) * scale()),
+                                int(500 * scale()));
+                waits = waitUntil([&] { return QFile::exists(waiting); }, 1000)
+                    && waitUntilQuiet(*program, 300, timeoutMs) && QFile::exists(waiting);
+            }
+            QVERIFY2(waits,
+                     qPrintable(QString("run %1: no frame waits for a buffer after %2 resizes")
+                                    .arg(run)
+                                    .arg(resizes)));
         } else if (drawing) {
             // The display goes just after a new size, which the program is
             // then drawing.
