@@ -103,12 +103,18 @@ void tst_Endurance::soak()
         if (i % (moves / resizes) == 0) {
             const QSize size = sizes[i / (moves / resizes) % 4];
             desktop.resize(program.pid(), size.width(), size.height());
-            QVERIFY(waitUntil(
-                [&] {
-                    window = desktop.window(program.pid());
-                    return window.width == size.width() && window.height == size.height();
-                },
-                timeoutMs));
+            QVERIFY2(waitUntil(
+                         [&] {
+                             window = desktop.window(program.pid());
+                             return window.width == size.width() && window.height == size.height();
+                         },
+                         timeoutMs),
+                     qPrintable(QString("at move %1 the window is %2x%3, not %4x%5")
+                                    .arg(i)
+                                    .arg(window.width)
+                                    .arg(window.height)
+                                    .arg(size.width())
+                                    .arg(size.height())));
         }
     }
     QVERIFY(desktop.waitForInput(program.pid(), timeoutMs));
@@ -122,7 +128,8 @@ void tst_Endurance::soak()
              mismatch.c_str());
     const long atEnd = program.residentKiB();
     qInfo("resident: %ld KiB after 1,000 moves, %ld KiB at the end", afterFirstThousand, atEnd);
-    QVERIFY(afterFirstThousand > 0);
+    QVERIFY2(afterFirstThousand > 0,
+             qPrintable(QString("resident %1 KiB").arg(afterFirstThousand)));
     const QString grown = memoryGrowth(afterFirstThousand, atEnd);
     QVERIFY2(grown.isEmpty(), qPrintable(grown));
 
@@ -130,11 +137,13 @@ void tst_Endurance::soak()
     desktop.input().pressKey(XK_Escape);
     desktop.input().releaseKey(XK_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), timeoutMs);
-    QVERIFY(WIFEXITED(program.status()));
+    QVERIFY2(WIFEXITED(program.status()),
+             qPrintable(QString("wait status %1").arg(program.status())));
     QCOMPARE(WEXITSTATUS(program.status()), 0);
     std::vector<std::string> lines;
     QVERIFY2(readPointerLines(output, lines, launcher->lineEnd()), "a line is not \"x, y\"");
-    QVERIFY(lines.size() <= size_t(moves));
+    QVERIFY2(lines.size() <= size_t(moves),
+             qPrintable(QString("%1 lines for %2 moves").arg(lines.size()).arg(moves)));
     // Where the ping is the program's own answer, the program has taken
     // every move before it, so the last move of each ten has its line, in
     // order: moves that merge give the last one's place.
@@ -148,7 +157,8 @@ void tst_Endurance::soak()
             at = found - lines.begin() + 1;
         }
     }
-    QVERIFY(lines.size() >= size_t(moves / 10));
+    QVERIFY2(lines.size() >= size_t(moves / 10),
+             qPrintable(QString("%1 lines for %2 moves").arg(lines.size()).arg(moves)));
 }
 
 // Resizing over and over, memory stays where the start left it: each new
@@ -176,7 +186,7 @@ void tst_Endurance::resizeMemory()
     const long atEnd = program.residentKiB();
     qInfo("resident at 800x600: %ld KiB at the start, %ld KiB after %d rounds of sizes", atStart,
           atEnd, rounds);
-    QVERIFY(atStart > 0);
+    QVERIFY2(atStart > 0, qPrintable(QString("resident %1 KiB").arg(atStart)));
     const QString grown = memoryGrowth(atStart, atEnd);
     QVERIFY2(grown.isEmpty(), qPrintable(grown));
     desktop.close(program.pid());
@@ -202,7 +212,7 @@ void tst_Endurance::idle()
     // Nothing happens for five seconds: no event, so no work.
     QTest::qWait(5000);
     const long after = program.cpuTicks();
-    QVERIFY(before >= 0);
+    QVERIFY2(before >= 0, qPrintable(QString("%1 ticks").arg(before)));
     QCOMPARE(after - before, 0L);
 }
 

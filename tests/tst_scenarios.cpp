@@ -111,6 +111,16 @@ static QPoint spread(int i)
     return QPoint(10 + i % 780, 10 + i * 7 % 580);
 }
 
+// A window's size and place on the screen, for a failure to show.
+static QString placeOf(const Rect &window)
+{
+    return QString("%1x%2 at %3, %4")
+        .arg(window.width)
+        .arg(window.height)
+        .arg(window.x)
+        .arg(window.y);
+}
+
 void tst_Scenarios::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("GLTRIANGLE"), "GLTRIANGLE names no program");
@@ -342,19 +352,20 @@ Shown tst_Scenarios::shownAt(const QSize &size) const
 void tst_Scenarios::startsAt800x600()
 {
     QVERIFY(start());
-    QVERIFY2(hasSize(window, QSize(800, 600)),
-             qPrintable(QString("the window is %1x%2").arg(window.width).arg(window.height)));
+    QVERIFY2(hasSize(window, QSize(800, 600)), qPrintable("the window is " + placeOf(window)));
     // A manager has put its frame, with the title bar, above the window: a
     // row 5 px above it is the frame's, not what the screen shows where no
     // window is, as in its far corner.
     if (desktop->framesWindows()) {
-        QVERIFY(window.y >= 5);
+        QVERIFY2(window.y >= 5, qPrintable(QString("the window's top is at y = %1").arg(window.y)));
         const Rect screen = desktop->screen();
         const std::vector<uint32_t> empty
             = desktop->capture({screen.width - 1, screen.height - 1, 1, 1});
         const std::vector<uint32_t> above
             = desktop->capture({window.x, window.y - 5, window.width, 1});
-        QVERIFY(empty.size() == 1 && above.size() == size_t(window.width));
+        QVERIFY2(
+            empty.size() == 1 && above.size() == size_t(window.width),
+            qPrintable(QString("captured %1 and %2 pixels").arg(empty.size()).arg(above.size())));
         const long bare = std::count(above.begin(), above.end(), empty[0]);
         QVERIFY2(bare < window.width / 2,
                  qPrintable(QString("%1 of %2 pixels above the window are the screen's own")
@@ -402,23 +413,30 @@ void tst_Scenarios::pointerLines()
     QVERIFY(start());
     // Away from the screen's edges, so that a drag can leave on every side.
     int polls = 0;
-    QVERIFY(waitUntil(
-        [&] {
-            // Asked again now and then: a manager still settling in may drop it.
-            if (polls++ % 500 == 0)
-                desktop->moveWindow(program->pid(), 400, 400);
-            // At 400, 400 or just right of and below it, by the frame's
-            // gravity: a first place that is merely far enough right is not
-            // it, since the move may still come and take the window away.
-            const Rect at = desktop->window(program->pid());
-            return at.x >= 400 && at.x < 400 + 40 * scale() && at.y >= 400
-                && at.y < 400 + 80 * scale();
-        },
-        timeoutMs));
+    Rect at;
+    QVERIFY2(waitUntil(
+                 [&] {
+                     // Asked again now and then: a manager still settling in may drop it.
+                     if (polls++ % 500 == 0)
+                         desktop->moveWindow(program->pid(), 400, 400);
+                     // At 400, 400 or just right of and below it, by the frame's
+                     // gravity: a first place that is merely far enough right is not
+                     // it, since the move may still come and take the window away.
+                     at = desktop->window(program->pid());
+                     return at.x >= 400 && at.x < 400 + 40 * scale() && at.y >= 400
+                         && at.y < 400 + 80 * scale();
+                 },
+                 timeoutMs),
+             qPrintable("the window stayed at " + placeOf(at)));
     window = desktop->window(program->pid());
     const Rect screen = desktop->screen();
-    QVERIFY(window.x >= 20 * scale() && window.y >= 30 * scale());
-    QVERIFY(window.x + 830 * scale() < screen.width && window.y + 640 * scale() < screen.height);
+    QVERIFY2(window.x >= 20 * scale() && window.y >= 30 * scale()
+                 && window.x + 830 * scale() < screen.width
+                 && window.y + 640 * scale() < screen.height,
+             qPrintable(QString("the window is at %1 on a screen of %2x%3")
+                            .arg(placeOf(window))
+                            .arg(screen.width)
+                            .arg(screen.height)));
     std::vector<std::string> expected;
     QVERIFY(enter(expected));
 
@@ -727,7 +745,7 @@ void tst_Scenarios::toolkitOptions()
     if (!title.isEmpty() && !desktop->readsTitles())
         QSKIP("this desktop shows no way to read a window's title");
     QVERIFY(start(arguments));
-    QVERIFY(hasSize(window, QSize(800, 600)));
+    QVERIFY2(hasSize(window, QSize(800, 600)), qPrintable("the window is " + placeOf(window)));
     if (!title.isEmpty())
         QCOMPARE(QString::fromStdString(desktop->title(program->pid())), title);
     QVERIFY(quit("escape"));
