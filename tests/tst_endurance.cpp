@@ -66,14 +66,19 @@ bool tst_Endurance::start(Program &program, XDesktop &desktop)
     return program.start(argv) && waitForTriangle(desktop, program.pid(), window, timeoutMs);
 }
 
+// The program under the sanitizers: AddressSanitizer's allocator keeps
+// freed memory in quarantine, so there resident memory says nothing of the
+// program, and the memory checks are skipped.
+static bool sanitized()
+{
+    return !qEnvironmentVariableIsEmpty("GLTRIANGLE_SANITIZED");
+}
+
 // What resident memory grew by beyond the launcher's noise, as a failure's
-// message; empty when it did not. AddressSanitizer's allocator keeps freed
-// memory in quarantine, so there resident memory says nothing of the
-// program.
+// message; empty when it did not.
 QString tst_Endurance::memoryGrowth(long beforeKiB, long afterKiB) const
 {
-    if (!qEnvironmentVariableIsEmpty("GLTRIANGLE_SANITIZED")
-        || afterKiB - beforeKiB <= launcher->residentNoiseKiB())
+    if (afterKiB - beforeKiB <= launcher->residentNoiseKiB())
         return QString();
     return QString("resident memory grew by more than %1 KiB").arg(launcher->residentNoiseKiB());
 }
@@ -128,10 +133,6 @@ void tst_Endurance::soak()
              mismatch.c_str());
     const long atEnd = program.residentKiB();
     qInfo("resident: %ld KiB after 1,000 moves, %ld KiB at the end", afterFirstThousand, atEnd);
-    QVERIFY2(afterFirstThousand > 0,
-             qPrintable(QString("resident %1 KiB").arg(afterFirstThousand)));
-    const QString grown = memoryGrowth(afterFirstThousand, atEnd);
-    QVERIFY2(grown.isEmpty(), qPrintable(grown));
 
     QVERIFY(desktop.waitForFocus(program.pid(), timeoutMs));
     desktop.input().pressKey(XK_Escape);
@@ -159,6 +160,14 @@ void tst_Endurance::soak()
     }
     QVERIFY2(lines.size() >= size_t(moves / 10),
              qPrintable(QString("%1 lines for %2 moves").arg(lines.size()).arg(moves)));
+
+    // Last, so that the rest is checked under the sanitizers too.
+    if (sanitized())
+        QSKIP("memory not checked: the sanitizers' allocator holds freed memory back");
+    QVERIFY2(afterFirstThousand > 0,
+             qPrintable(QString("resident %1 KiB").arg(afterFirstThousand)));
+    const QString grown = memoryGrowth(afterFirstThousand, atEnd);
+    QVERIFY2(grown.isEmpty(), qPrintable(grown));
 }
 
 // Resizing over and over, memory stays where the start left it: each new
@@ -166,6 +175,8 @@ void tst_Endurance::soak()
 // that keeps what was freed grows by tens of MiB within a few rounds.
 void tst_Endurance::resizeMemory()
 {
+    if (sanitized())
+        QSKIP("memory not checked: the sanitizers' allocator holds freed memory back");
     XDesktop desktop({24, false, 1});
     Program program;
     QVERIFY(start(program, desktop));
@@ -181,6 +192,23 @@ void tst_Endurance::resizeMemory()
             // its new buffers.
             QVERIFY2(desktop.waitForInput(program.pid(), timeoutMs),
                      qPrintable(QString("no answer in round %1").arg(round)));
+            // Drawn at that size, so that the new buffers were made.
+            std::string mismatch;
+            QVERIFY2(waitUntil(
+                         [&] {
+                             const Rect shown = desktop.window(program.pid());
+                             mismatch = shown.width == size.width() && shown.height == size.height()
+                                 ? windowMismatch(desktop, shown)
+                                 : "the window is " + std::to_string(shown.width) + 'x'
+                                     + std::to_string(shown.height);
+                             return mismatch.empty();
+                         },
+                         timeoutMs),
+                     qPrintable(QString("round %1, %2x%3: %4")
+                                    .arg(round)
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(QString::fromStdString(mismatch))));
         }
     }
     const long atEnd = program.residentKiB();
