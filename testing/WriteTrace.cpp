@@ -21,8 +21,8 @@ bool WriteTrace::attach(pid_t pid, int timeoutMs)
     strace.setOutput(Program::Output::Pipe);
     strace.setErrorFile("/dev/stdout");
     // Every byte as \xHH, which reads back without a table of escapes.
-    if (!strace.start({STRACE, "-f", "-xx", "-s", "256", "-e", "trace=write", "-e",
-                       "signal=none", "-p", std::to_string(pid)}))
+    if (!strace.start({STRACE, "-f", "-xx", "-s", "256", "-e", "trace=write", "-e", "signal=none",
+                       "-p", std::to_string(pid)}))
         return false;
     // Its notice comes once every thread is traced.
     return waitUntil(
@@ -43,16 +43,21 @@ void WriteTrace::detach()
 }
 
 // A call's line, whole or cut off by another thread's: [pid 12]
-// write(1, "\x31\x30\x2c", 3) = -1 EPIPE (Broken pipe)
+// write(1, "\x31\x30\x2c", 3) = -1 EPIPE (Broken pipe); a cut-off call's
+// result comes on a line of its own: [pid 12] <... write resumed>) = 3
 void WriteTrace::read()
 {
     unparsed += strace.readOutput();
     static const std::regex call(R"re(write\((\d+), "((?:\\x[0-9a-f]{2})*)")re");
+    static const std::regex failed(
+        R"re((?:write\(|<\.\.\. write resumed>).*\) += -1 (E[A-Z0-9]+))re");
     size_t end;
     while ((end = unparsed.find('\n')) != std::string::npos) {
         const std::string line = unparsed.substr(0, end);
         unparsed.erase(0, end + 1);
         std::smatch match;
+        if (std::regex_search(line, match, failed))
+            ++failures[match[1]];
         if (!std::regex_search(line, match, call))
             continue;
         std::string &to = streams[std::stoi(match[1])].bytes;
@@ -69,8 +74,18 @@ size_t WriteTrace::pointerLinesTried(const std::string &lineEnd)
     for (auto &[fd, stream] : streams) {
         for (size_t end; (end = stream.bytes.find(lineEnd, stream.counted)) != std::string::npos;
              stream.counted = end + lineEnd.size())
-            stream.lines += isPointerLine(stream.bytes.substr(stream.counted, end - stream.counted));
+            stream.lines
+                += isPointerLine(stream.bytes.substr(stream.counted, end - stream.counted));
         most = std::max(most, stream.lines);
     }
     return most;
+}
+
+size_t WriteTrace::failedWrites(const std::string &error)
+{
+    read();
+    size_t count = 0;
+    for (const auto &[name, calls] : failures)
+        count += error.empty() || name == error ? calls : 0;
+    return count;
 }

@@ -30,6 +30,9 @@ public:
     // descriptor so far hold, in their order and over as many calls as it
     // took: the most of any descriptor.
     size_t pointerLinesTried(const std::string &lineEnd);
+    // How many write calls so far failed with error ("EPIPE"), on any
+    // descriptor; with no error named, failed at all.
+    size_t failedWrites(const std::string &error = std::string());
 
 private:
     void read();
@@ -45,6 +48,7 @@ private:
     Program strace;
     std::string unparsed;
     std::map<int, Stream> streams; // by descriptor
+    std::map<std::string, size_t> failures; // by error
 };
 
 #endif

@@ -754,9 +754,13 @@ void tst_Scenarios::toolkitOptions()
 void tst_Scenarios::unwritableOutput_data()
 {
     QTest::addColumn<Program::Output>("output");
-    QTest::newRow("reader gone") << Program::Output::ClosedPipe;
-    QTest::newRow("closed") << Program::Output::Closed;
-    QTest::newRow("full device") << Program::Output::FullDevice;
+    // How each line's write fails; none on a closed output, which the
+    // program opens on /dev/null, so that no later descriptor takes its
+    // number and the lines' place.
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("reader gone") << Program::Output::ClosedPipe << QByteArray("EPIPE");
+    QTest::newRow("closed") << Program::Output::Closed << QByteArray();
+    QTest::newRow("full device") << Program::Output::FullDevice << QByteArray("ENOSPC");
 }
 
 // Each line is a write of its own, and the program goes on when they fail.
@@ -765,6 +769,7 @@ void tst_Scenarios::unwritableOutput_data()
 void tst_Scenarios::unwritableOutput()
 {
     QFETCH(Program::Output, output);
+    QFETCH(QByteArray, error);
 
     if (!WriteTrace::mayAttach())
         QSKIP("strace may not attach here: kernel.yama.ptrace_scope is above 0");
@@ -784,7 +789,21 @@ void tst_Scenarios::unwritableOutput()
         QVERIFY2(waitUntil([&] { return writes.pointerLinesTried(lineEnd) > before; }, timeoutMs),
                  qPrintable(QString("move %1: no line tried").arg(i)));
     }
+    const size_t tried = writes.pointerLinesTried(lineEnd);
+    const size_t failed = writes.failedWrites(error.toStdString());
+    const size_t failedAtAll = writes.failedWrites();
     writes.detach();
+    if (error.isEmpty()) {
+        QVERIFY2(failedAtAll == 0,
+                 qPrintable(QString("%1 writes failed of %2 lines").arg(failedAtAll).arg(tried)));
+    } else {
+        QVERIFY2(failed >= 100 && failed == failedAtAll,
+                 qPrintable(QString("%1 writes failed with %2, %3 at all, of %4 lines")
+                                .arg(failed)
+                                .arg(QString(error))
+                                .arg(failedAtAll)
+                                .arg(tried)));
+    }
     QVERIFY(quit("escape"));
 }
 
