@@ -48,22 +48,30 @@ void WriteTrace::detach()
 void WriteTrace::read()
 {
     unparsed += strace.readOutput();
+    static const std::regex thread(R"re(^\[pid +(\d+)\] )re");
     static const std::regex call(R"re(write\((\d+), "((?:\\x[0-9a-f]{2})*)")re");
-    static const std::regex failed(
-        R"re((?:write\(|<\.\.\. write resumed>).*\) += -1 (E[A-Z0-9]+))re");
+    static const std::regex failed(R"re(\) += -1 (E[A-Z0-9]+))re");
     size_t end;
     while ((end = unparsed.find('\n')) != std::string::npos) {
         const std::string line = unparsed.substr(0, end);
         unparsed.erase(0, end + 1);
         std::smatch match;
-        if (std::regex_search(line, match, failed))
-            ++failures[match[1]];
-        if (!std::regex_search(line, match, call))
-            continue;
-        std::string &to = streams[std::stoi(match[1])].bytes;
-        const std::string hex = match[2];
-        for (size_t i = 0; i + 4 <= hex.size(); i += 4)
-            to += char(std::stoi(hex.substr(i + 2, 2), nullptr, 16));
+        const std::string pid = std::regex_search(line, match, thread) ? match[1].str() : "";
+        int fd = -1;
+        if (std::regex_search(line, match, call)) {
+            fd = std::stoi(match[1]);
+            std::string &to = streams[fd].bytes;
+            const std::string hex = match[2];
+            for (size_t i = 0; i + 4 <= hex.size(); i += 4)
+                to += char(std::stoi(hex.substr(i + 2, 2), nullptr, 16));
+            if (line.find("<unfinished ...>") != std::string::npos)
+                unfinished[pid] = fd;
+        } else if (line.find("<... write resumed>") != std::string::npos) {
+            fd = unfinished.count(pid) ? unfinished[pid] : -1;
+            unfinished.erase(pid);
+        }
+        if (fd >= 0 && std::regex_search(line, match, failed))
+            ++streams[fd].failures[match[1]];
     }
 }
 
@@ -81,11 +89,18 @@ size_t WriteTrace::pointerLinesTried(const std::string &lineEnd)
     return most;
 }
 
-size_t WriteTrace::failedWrites(const std::string &error)
+size_t WriteTrace::failedLineWrites(const std::string &lineEnd, const std::string &error)
 {
-    read();
+    pointerLinesTried(lineEnd);
+    const Stream *lines = nullptr;
+    for (const auto &[fd, stream] : streams) {
+        if (!lines || stream.lines > lines->lines)
+            lines = &stream;
+    }
     size_t count = 0;
-    for (const auto &[name, calls] : failures)
-        count += error.empty() || name == error ? calls : 0;
+    if (lines) {
+        for (const auto &[name, calls] : lines->failures)
+            count += error.empty() || name == error ? calls : 0;
+    }
     return count;
 }

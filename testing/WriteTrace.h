@@ -30,9 +30,10 @@ public:
     // descriptor so far hold, in their order and over as many calls as it
     // took: the most of any descriptor.
     size_t pointerLinesTried(const std::string &lineEnd);
-    // How many write calls so far failed with error ("EPIPE"), on any
-    // descriptor; with no error named, failed at all.
-    size_t failedWrites(const std::string &error = std::string());
+    // How many write calls so far failed with error ("EPIPE") on the
+    // descriptor that pointerLinesTried() counts; with no error named,
+    // failed at all.
+    size_t failedLineWrites(const std::string &lineEnd, const std::string &error = std::string());
 
 private:
     void read();
@@ -43,12 +44,14 @@ private:
         std::string bytes;
         size_t counted = 0;
         size_t lines = 0;
+        std::map<std::string, size_t> failures; // by error
     };
 
     Program strace;
     std::string unparsed;
     std::map<int, Stream> streams; // by descriptor
-    std::map<std::string, size_t> failures; // by error
+    // The descriptor of each thread's call that another's cut off.
+    std::map<std::string, int> unfinished;
 };
 
 #endif

@@ -790,8 +790,8 @@ void tst_Scenarios::unwritableOutput()
                  qPrintable(QString("move %1: no line tried").arg(i)));
     }
     const size_t tried = writes.pointerLinesTried(lineEnd);
-    const size_t failed = writes.failedWrites(error.toStdString());
-    const size_t failedAtAll = writes.failedWrites();
+    const size_t failed = writes.failedLineWrites(lineEnd, error.toStdString());
+    const size_t failedAtAll = writes.failedLineWrites(lineEnd);
     writes.detach();
     if (error.isEmpty()) {
         QVERIFY2(failedAtAll == 0,
