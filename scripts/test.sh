@@ -105,13 +105,13 @@ esac
 case $mode in
 all)
     build_dir=$(build_dir "$qt")
-    build "$qt" "$build_dir" -DBUILD_TESTING=ON
+    build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_REQUIRE_DESKTOPS=sway
     # GNOME and KDE Plasma are --desktops', where they are installed too.
     run_ctest "$build_dir" -LE desktops
     ;;
 desktops)
     build_dir=$(build_dir "$qt")
-    build "$qt" "$build_dir" -DBUILD_TESTING=ON
+    build "$qt" "$build_dir" -DBUILD_TESTING=ON "-DGLTRIANGLE_REQUIRE_DESKTOPS=sway;gnome;kde"
     run_ctest "$build_dir" -L desktops
     ;;
 sanitize)
@@ -121,7 +121,8 @@ sanitize)
     ;;
 installed)
     build_dir=$root/build-installed
-    build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed"
+    build "$qt" "$build_dir" -DBUILD_TESTING=ON -DGLTRIANGLE_E2E_PROGRAM="$installed" \
+        -DGLTRIANGLE_REQUIRE_DESKTOPS=sway
     run_ctest "$build_dir" -L e2e -LE desktops
     ;;
 windows)
