@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -21,6 +22,27 @@ CompositorDesktop::CompositorDesktop(const std::string &compositorName,
 CompositorDesktop::~CompositorDesktop()
 {
     stop();
+}
+
+std::string CompositorDesktop::logTails(int lines) const
+{
+    std::string tails;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.path(), error)) {
+        if (entry.path().extension() != ".log")
+            continue;
+        std::ifstream log(entry.path());
+        std::vector<std::string> last;
+        for (std::string line; std::getline(log, line);) {
+            last.push_back(line);
+            if (last.size() > size_t(lines))
+                last.erase(last.begin());
+        }
+        tails += "--- the last lines of " + entry.path().filename().string() + ":\n";
+        for (const std::string &line : last)
+            tails += line + '\n';
+    }
+    return tails;
 }
 
 void CompositorDesktop::stop()

@@ -44,6 +44,9 @@ public:
     // A desktop's compositor frames its windows, its title bars drawn by the
     // compositor or, on Wayland, by the toolkit.
     bool framesWindows() const override { return true; }
+    // The compositor's, the bus's and the screen cast's logs, each in the
+    // session's folder; Xwayland's lines are in its compositor's.
+    std::string logTails(int lines) const override;
 
 protected:
     // compositorName as messages give it, such as "headless sway", and

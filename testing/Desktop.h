@@ -102,6 +102,15 @@ public:
     // Whether the move that brings the pointer onto a window always reaches
     // the program as a move; on Wayland it is an enter event only.
     virtual bool movesOnEnter() const { return true; }
+
+    // The last lines of each log that the desktop's servers have written,
+    // under the log's name, for a failing case to show; empty where they
+    // keep none.
+    virtual std::string logTails(int lines) const
+    {
+        (void)lines;
+        return std::string();
+    }
 };
 
 #endif

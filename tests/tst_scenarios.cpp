@@ -127,7 +127,9 @@ void tst_Scenarios::initTestCase()
     const std::string name = qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString();
     desktop = makeDesktop(name);
     QVERIFY2(desktop, qPrintable(QString::fromStdString("no desktop named \"" + name + '"')));
-    QVERIFY2(desktop->isRunning(), qPrintable(QString::fromStdString(desktop->name())));
+    QVERIFY2(desktop->isRunning(),
+             qPrintable(QString::fromStdString(desktop->name() + " did not start\n"
+                                               + desktop->logTails(30))));
     const QString how = qEnvironmentVariable("GLTRIANGLE_LAUNCHER", "native");
     launcher = makeLauncher(how.toStdString(), *desktop);
     QVERIFY2(launcher && launcher->isReady(), qPrintable("no launcher " + how));
@@ -139,6 +141,11 @@ void tst_Scenarios::initTestCase()
 // it runs again on a fresh desktop (see main()), and the rest go on there.
 void tst_Scenarios::cleanup()
 {
+    if (QTest::currentTestFailed()) {
+        const std::string tails = desktop->logTails(30);
+        if (!tails.empty())
+            qInfo("%s: the desktop's logs\n%s", desktop->name().c_str(), tails.c_str());
+    }
     if (displayKilled) {
         QVERIFY2(startFreshDesktop(), "no fresh desktop");
     } else if (desktop->hasCrashed()) {
@@ -162,6 +169,8 @@ bool tst_Scenarios::startFreshDesktop()
     program.reset();
     desktop = makeDesktop(qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString());
     displayKilled = false;
+    if (!desktop->isRunning())
+        qInfo("%s did not start\n%s", desktop->name().c_str(), desktop->logTails(30).c_str());
     return desktop->isRunning();
 }
 
