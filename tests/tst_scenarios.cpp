@@ -195,8 +195,22 @@ bool tst_Scenarios::start(const QStringList &arguments, Program::Output to)
     std::vector<std::string> command = commandPrefix;
     for (const std::string &part : launcher->prepare(*program, *desktop, argv))
         command.push_back(part);
-    return desktop->waitUntilClear(timeoutMs) && program->start(command)
-        && waitForTriangle(*desktop, program->pid(), window, timeoutMs);
+    // Each way to fail says which, for the case's failure to show.
+    if (!desktop->waitUntilClear(timeoutMs)) {
+        qWarning("the screen still shows a window after %d ms", timeoutMs);
+        return false;
+    }
+    if (!program->start(command)) {
+        qWarning("the program could not be started");
+        return false;
+    }
+    if (!waitForTriangle(*desktop, program->pid(), window, timeoutMs)) {
+        qWarning("no triangle after %d ms: the window is %s%s", timeoutMs,
+                 qPrintable(placeOf(desktop->window(program->pid()))),
+                 program->hasExited() ? ", and the program has ended" : "");
+        return false;
+    }
+    return true;
 }
 
 // The lines that have reached the reader so far. While the program runs, a
