@@ -28,6 +28,7 @@ private slots:
 
     void closedDescriptors_data();
     void closedDescriptors();
+    void heldMessages();
     void noWindowSystem_data();
     void noWindowSystem();
 
@@ -147,6 +148,49 @@ void tst_Startup::closedDescriptors()
         QVERIFY2(readPointerLines(path("stdout.txt"), lines), joinLines(lines).c_str());
         QCOMPARE(int(lines.size()), moves);
     }
+}
+
+// The toolkit's messages while the application object is made are held,
+// and once it stands they all go out, in their order, before any that come
+// later. With the toolkit's plugin loader telling each step: its look into
+// the platform plugins' folder and the X11 plugin's loading (both held)
+// come before its look for the X11 plugin's OpenGL integrations (once the
+// window is made).
+void tst_Startup::heldMessages()
+{
+    program = std::make_unique<Program>();
+    program->setEnvironment("QT_DEBUG_PLUGINS", "1");
+    program->setOutput(Program::Output::Null);
+    program->setErrorFile(path("stderr.txt"));
+    QVERIFY(program->start(desktop->client(*program, {qgetenv("GLTRIANGLE").toStdString()})));
+    Rect window;
+    QVERIFY2(waitForTriangle(*desktop, program->pid(), window, timeoutMs), "no triangle");
+    QVERIFY(desktop->waitForFocus(program->pid(), timeoutMs));
+    desktop->input().pressKey(XK_Escape);
+    desktop->input().releaseKey(XK_Escape);
+    QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
+    QVERIFY2(WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0,
+             qPrintable(QString("wait status %1").arg(program->status())));
+
+    std::istringstream error(fileText(path("stderr.txt")));
+    int number = 0, platforms = -1, loaded = -1, integrations = -1;
+    for (std::string line; std::getline(error, line); ++number) {
+        if (platforms < 0 && line.find("checking directory path") != std::string::npos
+            && line.find("/platforms\"") != std::string::npos)
+            platforms = number;
+        if (loaded < 0 && line.find("loaded library") != std::string::npos
+            && line.find("platforms/libqxcb.so") != std::string::npos)
+            loaded = number;
+        if (integrations < 0 && line.find("xcbglintegrations") != std::string::npos)
+            integrations = number;
+    }
+    QVERIFY2(platforms >= 0 && platforms < loaded && loaded < integrations,
+             qPrintable(QString("lines %1 (the platforms' folder), %2 (the X11 plugin loaded), "
+                                "%3 (the OpenGL integrations) of %4")
+                            .arg(platforms)
+                            .arg(loaded)
+                            .arg(integrations)
+                            .arg(number)));
 }
 
 void tst_Startup::noWindowSystem_data()
