@@ -334,6 +334,9 @@ bool tst_Scenarios::resizeAndCheck(const QSize &size, std::string &mismatch, boo
             if (!hasSize(window, size)) {
                 mismatch = "the window is " + std::to_string(window.width) + 'x'
                     + std::to_string(window.height) + " on the screen";
+                if (program->hasExited())
+                    mismatch += ", and the program has ended with wait status "
+                        + std::to_string(program->status());
                 return false;
             }
             if (!everyPixel)
