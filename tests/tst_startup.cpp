@@ -34,6 +34,9 @@ private slots:
 
 private:
     std::string path(const char *name) const { return dir.filePath(name).toStdString(); }
+    // Escape, and the program's end with status 0; what went wrong, empty
+    // when nothing did.
+    QString endWithEscape();
 
     std::unique_ptr<Desktop> desktop;
     QTemporaryDir dir;
@@ -86,6 +89,19 @@ void tst_Startup::cleanup()
     program.reset();
 }
 
+QString tst_Startup::endWithEscape()
+{
+    if (!desktop->waitForFocus(program->pid(), timeoutMs))
+        return "the window took no focus";
+    desktop->input().pressKey(XK_Escape);
+    desktop->input().releaseKey(XK_Escape);
+    if (!waitUntil([&] { return program->hasExited(); }, timeoutMs))
+        return "still running after Escape";
+    if (!WIFEXITED(program->status()) || WEXITSTATUS(program->status()) != 0)
+        return QString("wait status %1").arg(program->status());
+    return QString();
+}
+
 void tst_Startup::closedDescriptors_data()
 {
     QTest::addColumn<QList<int>>("closed");
@@ -136,12 +152,8 @@ void tst_Startup::closedDescriptors()
         QVERIFY(desktop->waitForInput(program->pid(), timeoutMs));
     }
     QVERIFY2(!program->hasExited(), "the program ended before Escape");
-    QVERIFY(desktop->waitForFocus(program->pid(), timeoutMs));
-    desktop->input().pressKey(XK_Escape);
-    desktop->input().releaseKey(XK_Escape);
-    QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
-    QVERIFY2(WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0,
-             qPrintable(QString("wait status %1").arg(program->status())));
+    const QString ended = endWithEscape();
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
 
     if (!closed.contains(1)) {
         std::vector<std::string> lines;
@@ -165,12 +177,8 @@ void tst_Startup::heldMessages()
     QVERIFY(program->start(desktop->client(*program, {qgetenv("GLTRIANGLE").toStdString()})));
     Rect window;
     QVERIFY2(waitForTriangle(*desktop, program->pid(), window, timeoutMs), "no triangle");
-    QVERIFY(desktop->waitForFocus(program->pid(), timeoutMs));
-    desktop->input().pressKey(XK_Escape);
-    desktop->input().releaseKey(XK_Escape);
-    QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
-    QVERIFY2(WIFEXITED(program->status()) && WEXITSTATUS(program->status()) == 0,
-             qPrintable(QString("wait status %1").arg(program->status())));
+    const QString ended = endWithEscape();
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
 
     std::istringstream error(fileText(path("stderr.txt")));
     int number = 0, platforms = -1, loaded = -1, integrations = -1;
