@@ -30,6 +30,9 @@ public:
     virtual std::string lineEnd() const { return "\n"; }
     // Whether the program's standard output can be a terminal it writes to.
     virtual bool writesToTerminal() const { return true; }
+    // Whether the program opens a standard output that was closed at its
+    // start on /dev/null, where its lines' writes then succeed.
+    virtual bool opensClosedOutput() const { return true; }
     // Whether the move that brings the pointer onto the window prints.
     virtual bool movesOnEnter() const { return true; }
     // Whether the desktop's round trip (Desktop::waitForInput) proves that

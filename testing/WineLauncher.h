@@ -25,6 +25,9 @@ public:
     // A program with a window and no console has standard output only where
     // it is redirected; what Wine makes of a Unix terminal is Wine's own.
     bool writesToTerminal() const override { return false; }
+    // A Windows program has no /dev/null to open: Wine fails each write to
+    // the closed descriptor.
+    bool opensClosedOutput() const override { return false; }
     // The C runtime's text mode.
     std::string lineEnd() const override { return "\r\n"; }
     // The toolkit's Windows code takes such a move as the window's enter alone.

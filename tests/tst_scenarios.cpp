@@ -782,7 +782,7 @@ void tst_Scenarios::unwritableOutput_data()
     QTest::addColumn<Program::Output>("output");
     // How each line's write fails; none on a closed output, which the
     // program opens on /dev/null, so that no later descriptor takes its
-    // number and the lines' place.
+    // number and the lines' place (a Windows program has none to open).
     QTest::addColumn<QByteArray>("error");
     QTest::newRow("reader gone") << Program::Output::ClosedPipe << QByteArray("EPIPE");
     QTest::newRow("closed") << Program::Output::Closed << QByteArray();
@@ -819,10 +819,10 @@ void tst_Scenarios::unwritableOutput()
     const size_t failed = writes.failedLineWrites(lineEnd, error.toStdString());
     const size_t failedAtAll = writes.failedLineWrites(lineEnd);
     writes.detach();
-    if (error.isEmpty()) {
+    if (error.isEmpty() && launcher->opensClosedOutput()) {
         QVERIFY2(failedAtAll == 0,
                  qPrintable(QString("%1 writes failed of %2 lines").arg(failedAtAll).arg(tried)));
-    } else {
+    } else if (!error.isEmpty()) {
         QVERIFY2(failed >= 100 && failed == failedAtAll,
                  qPrintable(QString("%1 writes failed with %2, %3 at all, of %4 lines")
                                 .arg(failed)
