@@ -120,6 +120,16 @@ void GLWidget::paintGL()
     glEnd();
 }
 
+void GLWidget::resizeEvent(QResizeEvent *event)
+{
+    QOpenGLWidget::resizeEvent(event);
+    // The toolkit draws the new size at once. But on Wayland, a window whose
+    // compositor is slow to answer counts as hidden for a while, and when it
+    // shows again the toolkit puts up a drawing of an earlier size, for good.
+    // Asked for again, the new drawing goes up whole once the window shows.
+    update();
+}
+
 void GLWidget::mousePressEvent(QMouseEvent *)
 {
     // Swallowed: a press neither prints nor reaches the base class.

@@ -96,6 +96,9 @@ public:
     // size comes with the program's next frame, and one sent before that
     // frame may be lost.
     virtual bool resizesAtOnce() const { return false; }
+    // Whether a window that grows is where the compositor says, even while
+    // the compositor's answers to its frames reach it late.
+    virtual bool placesLateResizesAsItSays() const { return true; }
 
     // Whether a window manager puts a frame with a title around windows.
     virtual bool framesWindows() const = 0;

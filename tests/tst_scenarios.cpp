@@ -43,6 +43,8 @@ private slots:
     void startsAt800x600();
     void followsResizes_data();
     void followsResizes();
+    void followsResizesWhenFramesComeLate_data() { followsResizes_data(); }
+    void followsResizesWhenFramesComeLate();
     void pointerLines();
     void linesAsTheyHappen_data();
     void linesAsTheyHappen();
@@ -434,6 +436,41 @@ void tst_Scenarios::followsResizes()
     QVERIFY(quit("escape"));
 }
 
+// A test's library preloaded into the program before those that the tests
+// themselves run with, such as the sanitizers' runtime.
+static std::string withPreloaded(const QString &library)
+{
+    const QString preloaded = qEnvironmentVariable("LD_PRELOAD");
+    return (preloaded.isEmpty() ? library : library + ' ' + preloaded).toStdString();
+}
+
+// A loaded compositor answers a frame late. The toolkit waits 100 ms for
+// the answer before each new frame, then counts the window as hidden until
+// the answer comes: each new size must still be drawn whole.
+void tst_Scenarios::followsResizesWhenFramesComeLate()
+{
+    QFETCH(QSize, size);
+
+    const QString lateFrames = qEnvironmentVariable("GLTRIANGLE_LATE_FRAMES");
+    const auto *compositor = dynamic_cast<CompositorDesktop *>(desktop.get());
+    if (!compositor || compositor->clientPlatform() != CompositorDesktop::Platform::Wayland)
+        QSKIP("only a Wayland compositor answers the toolkit's frames");
+    if (lateFrames.isEmpty())
+        QSKIP("GLTRIANGLE_LATE_FRAMES names no library that answers them late");
+    if (size.width() > 800 && !desktop->placesLateResizesAsItSays())
+        QSKIP("this compositor keeps a window that grows where it was, though it says it is "
+              "centred, while its frames are answered late");
+    program = std::make_unique<Program>();
+    program->setEnvironment("LD_PRELOAD", withPreloaded(lateFrames));
+    program->setEnvironment("GLTRIANGLE_LATE_FRAMES_MS", "150");
+    QVERIFY(start());
+    std::string mismatch;
+    QVERIFY2(resizeAndCheck(size, mismatch), mismatch.c_str());
+    // No late answer may be on its way as the window goes.
+    QVERIFY(waitUntilQuiet(*program, 500, timeoutMs));
+    QVERIFY(quit("escape"));
+}
+
 void tst_Scenarios::pointerLines()
 {
     QVERIFY(start());
@@ -566,14 +603,6 @@ void tst_Scenarios::endsAfterEveryClose_data()
     QTest::newRow("Shift+Escape") << QByteArray("shift");
     QTest::newRow("window manager's close") << QByteArray("close");
     QTest::newRow("SIGTERM") << QByteArray("SIGTERM");
-}
-
-// A test's library preloaded into the program before those that the tests
-// themselves run with, such as the sanitizers' runtime.
-static std::string withPreloaded(const QString &library)
-{
-    const QString preloaded = qEnvironmentVariable("LD_PRELOAD");
-    return (preloaded.isEmpty() ? library : library + ' ' + preloaded).toStdString();
 }
 
 // The program on one core, as on a single-core board, a virtual machine of
@@ -749,8 +778,14 @@ void tst_Scenarios::endsWhenTheDisplayDies()
                      && (WEXITSTATUS(status) == 1 || (nativeWayland && WEXITSTATUS(status) == 255)),
                  qPrintable(QString("run %1: wait status %2").arg(run).arg(status)));
         const bool explained = said.find("connection broke") != std::string::npos;
-        QVERIFY2(explained, said.c_str());
-        QVERIFY2(std::count(said.begin(), said.end(), '\n') <= 2, said.c_str());
+        QVERIFY2(explained,
+                 qPrintable(QString("run %1: no word of the broken connection; it said: \"%2\"")
+                                .arg(run)
+                                .arg(QString::fromStdString(said))));
+        QVERIFY2(std::count(said.begin(), said.end(), '\n') <= 2,
+                 qPrintable(QString("run %1: more than two lines; it said: \"%2\"")
+                                .arg(run)
+                                .arg(QString::fromStdString(said))));
     }
 }
 

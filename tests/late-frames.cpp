@@ -1,0 +1,76 @@
+// Preloaded into the program by the late-frames cases: a compositor that
+// answers each frame callback of the toolkit's windows late, as a loaded one
+// does, GLTRIANGLE_LATE_FRAMES_MS after it sent it. The toolkit waits a set
+// time for that answer before it counts the window as hidden. An answer
+// comes on a thread of its own, so the program must be idle that long before
+// its windows go; the cases wait for that before they close it.
+#include <dlfcn.h>
+#include <wayland-client.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+
+static const int lateMs = [] {
+    const char *ms = std::getenv("GLTRIANGLE_LATE_FRAMES_MS");
+    return ms ? std::atoi(ms) : 0;
+}();
+
+static std::mutex lock;
+// The frame callbacks whose answer has not yet reached the toolkit.
+static std::set<wl_proxy *> unanswered;
+static void (*toolkitsDone)(void *, wl_callback *, uint32_t) = nullptr;
+
+static void answerLate(void *data, wl_callback *callback, uint32_t time)
+{
+    std::thread([=] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            // Destroyed meanwhile, with its window.
+            if (!unanswered.erase(reinterpret_cast<wl_proxy *>(callback)))
+                return;
+        }
+        toolkitsDone(data, callback, time);
+    }).detach();
+}
+
+static const wl_callback_listener late = {answerLate};
+
+static bool isToolkitsFrameListener(wl_proxy *proxy, void (**implementation)(void))
+{
+    Dl_info listener;
+    return std::strcmp(wl_proxy_get_class(proxy), "wl_callback") == 0
+        && dladdr(reinterpret_cast<void *>(implementation), &listener) && listener.dli_sname
+        && std::strstr(listener.dli_sname, "QWaylandWindow16callbackListener");
+}
+
+extern "C" int wl_proxy_add_listener(wl_proxy *proxy, void (**implementation)(void), void *data)
+{
+    using Add = int (*)(wl_proxy *, void (**)(void), void *);
+    static const auto add = reinterpret_cast<Add>(dlsym(RTLD_NEXT, "wl_proxy_add_listener"));
+    if (lateMs > 0 && isToolkitsFrameListener(proxy, implementation)) {
+        toolkitsDone = reinterpret_cast<const wl_callback_listener *>(implementation)->done;
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            unanswered.insert(proxy);
+        }
+        implementation
+            = reinterpret_cast<void (**)(void)>(const_cast<wl_callback_listener *>(&late));
+    }
+    return add(proxy, implementation, data);
+}
+
+extern "C" void wl_proxy_destroy(wl_proxy *proxy)
+{
+    using Destroy = void (*)(wl_proxy *);
+    static const auto destroy = reinterpret_cast<Destroy>(dlsym(RTLD_NEXT, "wl_proxy_destroy"));
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        unanswered.erase(proxy);
+    }
+    destroy(proxy);
+}
