@@ -1,5 +1,7 @@
 #include "CompositorDesktop.h"
 
+#include "Wait.h"
+
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -124,10 +126,44 @@ std::vector<std::string> CompositorDesktop::client(Program &program,
     return argv;
 }
 
-void CompositorDesktop::setXwayland(const std::string &display, const std::string &authority)
+bool CompositorDesktop::startSession(const std::vector<std::string> &command,
+                                     const std::string &logName, int timeoutMs,
+                                     const std::function<bool()> &isUp,
+                                     const std::function<Xwayland()> &xwayland)
 {
-    xDisplayName = display;
-    xAuthority = authority;
+    setSessionEnvironment(compositor);
+    compositor.setEnvironment("WAYLAND_DISPLAY", "");
+    compositor.setEnvironment("DISPLAY", "");
+    compositor.setErrorFile(folder.path() + '/' + logName);
+    if (!compositor.start(command))
+        return false;
+    const auto announced = [&] {
+        Xwayland found;
+        std::ifstream announcement(folder.path() + "/x");
+        std::getline(announcement, found.display);
+        std::getline(announcement, found.authority);
+        return found;
+    };
+    return waitUntil(
+        [&] {
+            if (compositor.hasExited() || !isUp())
+                return false;
+            const Xwayland found = xwayland ? xwayland() : announced();
+            if (found.display.empty())
+                return false;
+            xDisplayName = found.display;
+            xAuthority = found.authority;
+            return true;
+        },
+        timeoutMs);
+}
+
+// The announcement is renamed into place whole, so that it is never read
+// half written.
+std::string CompositorDesktop::announceXwayland(const std::string &print) const
+{
+    const std::string announcement = folder.path() + "/x";
+    return print + " >" + announcement + ".new && mv " + announcement + ".new " + announcement;
 }
 
 bool CompositorDesktop::connectX()

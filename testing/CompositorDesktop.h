@@ -7,6 +7,7 @@
 #include "TemporaryFolder.h"
 #include "XDriver.h"
 
+#include <functional>
 #include <memory>
 
 // What the headless Wayland compositors' sessions share: a screen,
@@ -61,8 +62,26 @@ protected:
     // The session's environment, for the compositor, its servers and its
     // clients.
     void setSessionEnvironment(Program &program) const;
-    // Once Xwayland is up: its display and the cookie that it lets in.
-    void setXwayland(const std::string &display, const std::string &authority);
+    // Xwayland's display and the cookie that it lets in, if any; no display
+    // until it is known.
+    struct Xwayland
+    {
+        std::string display;
+        std::string authority;
+    };
+    // Starts the compositor's command line in the session's environment,
+    // free of an outer display's, its errors in logName in the session's
+    // folder. True once isUp holds and then xwayland tells the display,
+    // within timeoutMs; false when not by then, as when the compositor has
+    // ended. Without xwayland, the display is what announceXwayland's
+    // command writes.
+    bool startSession(const std::vector<std::string> &command, const std::string &logName,
+                      int timeoutMs, const std::function<bool()> &isUp,
+                      const std::function<Xwayland()> &xwayland = nullptr);
+    // A shell command for the compositor to run as a client of its
+    // Xwayland: it writes what print prints, the display on one line and
+    // maybe the cookie on the next, to the session's folder, in one piece.
+    std::string announceXwayland(const std::string &print) const;
     // This process's own connection to Xwayland, which tells an X11 window's
     // place and title; false when it cannot connect.
     bool connectX();

@@ -70,48 +70,36 @@ bool GnomeDesktop::start()
 bool GnomeDesktop::startMutter()
 {
     const std::string dir = folder.path();
-    setSessionEnvironment(compositor);
-    compositor.setEnvironment("WAYLAND_DISPLAY", "");
-    compositor.setEnvironment("DISPLAY", "");
-    compositor.setErrorFile(dir + "/mutter.log");
     if (outputScale != 1) {
         if (!writeScaleSettings(dir + "/.config"))
             return false;
         compositor.setEnvironment("GSETTINGS_BACKEND", "keyfile");
     }
-    const Rect whole = screen();
-    if (!compositor.start({"/usr/bin/mutter", "--headless", "--wayland", "--virtual-monitor",
-                           std::to_string(whole.width) + 'x' + std::to_string(whole.height)}))
-        return false;
+    const auto isUp = [&] {
+        return folder.has(waylandSocket) && bus->hasOwner("org.gnome.Mutter.RemoteDesktop")
+            && bus->hasOwner("org.gnome.Mutter.ScreenCast");
+    };
     const std::regex announced("Using public X11 display (:[0-9]+)");
-    std::string display;
-    const bool up = waitUntil(
-        [&] {
-            if (compositor.hasExited())
-                return false;
-            if (display.empty()) {
-                std::ifstream log(dir + "/mutter.log");
-                const std::string text((std::istreambuf_iterator<char>(log)),
-                                       std::istreambuf_iterator<char>());
-                std::smatch match;
-                if (std::regex_search(text, match, announced))
-                    display = match[1];
-            }
-            return !display.empty() && folder.has(waylandSocket)
-                && bus->hasOwner("org.gnome.Mutter.RemoteDesktop")
-                && bus->hasOwner("org.gnome.Mutter.ScreenCast");
-        },
-        30000);
-    if (!up)
-        return false;
-    // mutter's Xwayland lets in the holders of its cookie only.
-    std::string authority;
-    for (const auto &entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0)
-            authority = entry.path();
-    }
-    setXwayland(display, authority);
-    return true;
+    const auto xwayland = [&] {
+        Xwayland found;
+        std::ifstream log(dir + "/mutter.log");
+        const std::string text((std::istreambuf_iterator<char>(log)),
+                               std::istreambuf_iterator<char>());
+        std::smatch match;
+        if (!std::regex_search(text, match, announced))
+            return found;
+        found.display = match[1];
+        // mutter's Xwayland lets in the holders of its cookie only.
+        for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0)
+                found.authority = entry.path();
+        }
+        return found;
+    };
+    const Rect whole = screen();
+    return startSession({"/usr/bin/mutter", "--headless", "--wayland", "--virtual-monitor",
+                         std::to_string(whole.width) + 'x' + std::to_string(whole.height)},
+                        "mutter.log", 30000, isUp, xwayland);
 }
 
 bool GnomeDesktop::writeScaleSettings(const std::string &configDir) const

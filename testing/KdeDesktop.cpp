@@ -40,42 +40,30 @@ bool KdeDesktop::start()
     if (outputScale != 1 && !writeOutputConfiguration(dir + "/.config"))
         return false;
 
-    setSessionEnvironment(compositor);
     compositor.setEnvironment("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
-    compositor.setEnvironment("WAYLAND_DISPLAY", "");
-    compositor.setEnvironment("DISPLAY", "");
     compositor.setEnvironment("QT_QPA_PLATFORM", "");
-    compositor.setErrorFile(dir + "/kwin.log");
     // Its first client writes down the X display and its cookie, and then
     // becomes the background.
-    const std::string first = "sh -c 'printf \"%s\\n%s\\n\" \"$DISPLAY\" \"$XAUTHORITY\" >" + dir
-        + "/x.new && mv " + dir + "/x.new " + dir + "/x && exec swaybg -c \\#0000ff'";
+    const std::string first = "sh -c '"
+        + announceXwayland("printf \"%s\\n%s\\n\" \"$DISPLAY\" \"$XAUTHORITY\"")
+        + " && exec swaybg -c \\#0000ff'";
     std::ostringstream scale;
     scale << outputScale;
-    if (!compositor.start({binary, "--x11-display", host.name(), "--xwayland", "--width",
-                           std::to_string(width), "--height", std::to_string(height), "--scale",
-                           scale.str(), "--socket", waylandSocket, first}))
-        return false;
     // With no window manager on the host, the output's window is at 0, 0.
     const Rect whole = screen();
-    const bool up = waitUntil(
-        [&] {
-            if (compositor.hasExited() || !folder.has(waylandSocket) || !folder.has("x")
-                || !bus->hasOwner("org.kde.KWin"))
-                return false;
-            const XDriver::Window window = hostScreen->windowAt(0, 0);
-            const Rect output = window ? hostScreen->geometry(window) : Rect();
-            return output.x == whole.x && output.y == whole.y && output.width == whole.width
-                && output.height == whole.height;
-        },
-        30000);
-    if (!up)
+    const auto isUp = [&] {
+        if (!folder.has(waylandSocket) || !bus->hasOwner("org.kde.KWin"))
+            return false;
+        const XDriver::Window window = hostScreen->windowAt(0, 0);
+        const Rect output = window ? hostScreen->geometry(window) : Rect();
+        return output.x == whole.x && output.y == whole.y && output.width == whole.width
+            && output.height == whole.height;
+    };
+    if (!startSession({binary, "--x11-display", host.name(), "--xwayland", "--width",
+                       std::to_string(width), "--height", std::to_string(height), "--scale",
+                       scale.str(), "--socket", waylandSocket, first},
+                      "kwin.log", 30000, isUp))
         return false;
-    std::ifstream announced(dir + "/x");
-    std::string display, authority;
-    std::getline(announced, display);
-    std::getline(announced, authority);
-    setXwayland(display, authority);
     windows = std::make_unique<KWinWindows>(bus->connection(), dir);
     if (!fakeInput.connect(dir, waylandSocket) || !windows->start())
         return false;

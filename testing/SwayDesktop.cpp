@@ -73,45 +73,31 @@ bool SwayDesktop::start()
                              // Windows without an application id (GLFW 3.3's) too.
                              "for_window [shell=\".*\"] floating enable\n"
                              "xwayland enable\n"
-                             // Xwayland's display, once the compositor has chosen it.
-                             "exec sh -c 'echo \"$DISPLAY\" >"
-                          << dir << "/x.new && mv " << dir << "/x.new " << dir
-                          << "/x'\n"
+                             // Xwayland's display, once the compositor has chosen it;
+                             // it takes no cookie.
+                             "exec sh -c '"
+                          << announceXwayland("echo \"$DISPLAY\"")
+                          << "'\n"
                              // A client that keeps a virtual pointer and keyboard alive.
                              "exec wayvnc -u "
                           << dir << "/vnc\n";
     chmod(config.c_str(), 0644);
 
-    setSessionEnvironment(compositor);
     compositor.setEnvironment("WLR_BACKENDS", "headless");
     compositor.setEnvironment("WLR_RENDERER", "pixman");
     compositor.setEnvironment("WLR_LIBINPUT_NO_DEVICES", "1");
-    compositor.setEnvironment("WAYLAND_DISPLAY", "");
-    compositor.setEnvironment("DISPLAY", "");
-    compositor.setErrorFile(dir + "/sway.log");
-    if (!compositor.start(asUser({"/usr/bin/sway", "-c", config})))
+    const auto isUp = [&] {
+        for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+            const std::string name = entry.path().filename();
+            if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)
+                waylandSocket = name;
+            else if (name.rfind("sway-ipc.", 0) == 0)
+                ipcPath = entry.path();
+        }
+        return !ipcPath.empty() && folder.has(waylandSocket) && folder.has("vnc");
+    };
+    if (!startSession(asUser({"/usr/bin/sway", "-c", config}), "sway.log", 20000, isUp))
         return false;
-
-    const bool up = waitUntil(
-        [&] {
-            if (compositor.hasExited())
-                return false;
-            for (const auto &entry : std::filesystem::directory_iterator(dir)) {
-                const std::string name = entry.path().filename();
-                if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)
-                    waylandSocket = name;
-                else if (name.rfind("sway-ipc.", 0) == 0)
-                    ipcPath = entry.path();
-            }
-            return !ipcPath.empty() && folder.has(waylandSocket) && folder.has("x")
-                && folder.has("vnc");
-        },
-        20000);
-    if (!up)
-        return false;
-    std::string display;
-    std::ifstream(dir + "/x") >> display;
-    setXwayland(display, std::string());
     // The socket may be there a moment before wayvnc listens on it.
     return waitUntil([&] { return vnc.connect(dir + "/vnc"); }, 20000);
 }
