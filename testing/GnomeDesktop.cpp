@@ -161,20 +161,35 @@ std::vector<uint32_t> GnomeDesktop::capture(const Rect &rect)
 
 // A click inside gives the focus; where the pointer is inside already, the
 // click goes there, so that no move comes of it.
+//
+// On Xwayland the keys that follow also wait until mutter has taken in the
+// window's user-time window. Qt makes that window at the window's first
+// input, and mutter 43 selects its property changes as it reads the
+// window's new _NET_WM_USER_TIME_WINDOW, with no trap for X errors
+// (reload_net_wm_user_time_window): a program gone between the two, as
+// one is whose first input is its close key on a busy machine, ends mutter
+// with BadWindow on X_ChangeWindowAttributes. So an X11 window whose first
+// input is still to come gets its click first, as a user gives it.
 bool GnomeDesktop::waitForFocus(long pid, int timeoutMs)
 {
     Rect now;
     if (!waitUntil([&] { return !(now = window(pid)).isEmpty(); }, timeoutMs))
         return false;
     const XWindow found = xWindowOf(pid);
-    if (found.id && found.server->hasFocus(found.id))
+    if (found.id && found.server->hasFocus(found.id) && found.server->userTimeWatched(found.id) == 1)
         return true;
     if (!now.contains({remote->pointerX(), remote->pointerY(), 1, 1}))
         remote->movePointer(now.x + now.width / 2, now.y + now.height / 2);
     remote->pressButton(1);
     remote->releaseButton(1);
-    return !found.id
-        || waitUntil([&] { return liveX() && found.server->hasFocus(found.id); }, timeoutMs);
+    if (!found.id)
+        return true;
+    // Once the program answers the ping it has taken the click, and names
+    // its user-time window if it has one.
+    return waitUntil([&] { return liveX() && found.server->hasFocus(found.id); }, timeoutMs)
+        && liveX() && found.server->ping(found.id, timeoutMs)
+        && waitUntil([&] { return liveX() && found.server->userTimeWatched(found.id) != 0; },
+                     timeoutMs);
 }
 
 SuperDrag GnomeDesktop::dragging(long pid)

@@ -218,6 +218,19 @@ bool XDriver::hasFocus(Window window) const
     return focus == window;
 }
 
+int XDriver::userTimeWatched(Window window) const
+{
+    const std::string named = property(display, window, "_NET_WM_USER_TIME_WINDOW", XA_WINDOW);
+    if (named.size() != sizeof(long))
+        return -1;
+    // The toolkit selects no events there itself, and nor does this driver.
+    XWindowAttributes attributes = {};
+    if (!XGetWindowAttributes(display, Window(*reinterpret_cast<const long *>(named.data())),
+                              &attributes))
+        return 0;
+    return attributes.all_event_masks & PropertyChangeMask ? 1 : 0;
+}
+
 void XDriver::resizeWindow(Window window, int width, int height)
 {
     XResizeWindow(display, window, unsigned(width), unsigned(height));

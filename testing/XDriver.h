@@ -44,6 +44,11 @@ public:
     bool hasWindowManager() const;
     // True when the keyboard focus is on the window or inside it.
     bool hasFocus(Window window) const;
+    // Whether the window manager watches the window's user-time window
+    // (_NET_WM_USER_TIME_WINDOW), which a toolkit such as Qt makes at the
+    // window's first input: 1 when it has selected that window's property
+    // changes, 0 when not yet, -1 when the window names none.
+    int userTimeWatched(Window window) const;
     // Resizes and moves the window itself, as the window system does with no
     // manager.
     void resizeWindow(Window window, int width, int height);
