@@ -176,7 +176,8 @@ bool GnomeDesktop::waitForFocus(long pid, int timeoutMs)
     if (!waitUntil([&] { return !(now = window(pid)).isEmpty(); }, timeoutMs))
         return false;
     const XWindow found = xWindowOf(pid);
-    if (found.id && found.server->hasFocus(found.id) && found.server->userTimeWatched(found.id) == 1)
+    if (found.id && found.server->hasFocus(found.id)
+        && found.server->userTimeWatched(found.id) == 1)
         return true;
     if (!now.contains({remote->pointerX(), remote->pointerY(), 1, 1}))
         remote->movePointer(now.x + now.width / 2, now.y + now.height / 2);
