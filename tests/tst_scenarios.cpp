@@ -457,6 +457,9 @@ void tst_Scenarios::followsResizesWhenFramesComeLate()
         QSKIP("only a Wayland compositor answers the toolkit's frames");
     if (lateFrames.isEmpty())
         QSKIP("GLTRIANGLE_LATE_FRAMES names no library that answers them late");
+    if (desktop->resizesByDragging())
+        QSKIP("a drag measures the window by its pixels, which late frames leave changing "
+              "as the drag starts");
     if (size.width() > 800 && !desktop->placesLateResizesAsItSays())
         QSKIP("this compositor keeps a window that grows where it was, though it says it is "
               "centred, while its frames are answered late");
