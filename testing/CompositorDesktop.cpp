@@ -144,9 +144,14 @@ bool CompositorDesktop::startSession(const std::vector<std::string> &command,
         std::getline(announcement, found.authority);
         return found;
     };
-    return waitUntil(
+    // A compositor that ends at its start ends the wait, so that its log
+    // says why at once.
+    bool ended = false;
+    const bool up = waitUntil(
         [&] {
-            if (compositor.hasExited() || !isUp())
+            if ((ended = compositor.hasExited()))
+                return true;
+            if (!isUp())
                 return false;
             const Xwayland found = xwayland ? xwayland() : announced();
             if (found.display.empty())
@@ -156,6 +161,7 @@ bool CompositorDesktop::startSession(const std::vector<std::string> &command,
             return true;
         },
         timeoutMs);
+    return up && !ended;
 }
 
 // The announcement is renamed into place whole, so that it is never read
