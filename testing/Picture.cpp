@@ -34,7 +34,10 @@ std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int 
 {
     if (pixels.size() != size_t(width) * size_t(height))
         return "the window is not wholly on the screen";
-    const double margin = 2.0 / scale;
+    // Mesa's software rasteriser, which the tests run on, does not smooth:
+    // a pixel drawn as it is shown is red when its middle is inside. Scaled
+    // or placed between pixels, the edges blend over two.
+    const double margin = (shown == Shown::AsDrawn ? 0.5 : 2.0) / scale;
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const bool outermost

@@ -19,9 +19,9 @@ enum class Shown { AsDrawn, Scaled };
 
 // The first pixel of a picture of the window, width by height, row by row
 // as 0xRRGGBB, that is not what the window at scale must show, as a
-// sentence; empty when all are right. Pixels within two of an edge of the
-// triangle are passed over, since smoothing shades them, and so are the
-// outermost ones of a Scaled picture.
+// sentence; empty when all are right. Pixels within half a pixel of an edge
+// of the triangle are passed over, or within two in a Scaled picture, whose
+// edges blend, and so are the outermost ones of a Scaled picture.
 std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int height,
                             double scale = 1, Shown shown = Shown::AsDrawn);
 

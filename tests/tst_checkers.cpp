@@ -118,6 +118,10 @@ void tst_Checkers::picture_data()
     QTest::newRow("right column bare") << 0 << 0 << false << 1 << false;
     QTest::newRow("bottom row bare") << 0 << 0 << false << 2 << false;
     QTest::newRow("left column bare") << 0 << 0 << false << 3 << false;
+    QTest::newRow("1 px right") << 1 << 0 << false << -1 << false;
+    QTest::newRow("1 px left") << -1 << 0 << false << -1 << false;
+    QTest::newRow("1 px up") << 0 << 1 << false << -1 << false;
+    QTest::newRow("1 px down") << 0 << -1 << false << -1 << false;
     QTest::newRow("3 px right") << 3 << 0 << false << -1 << false;
     QTest::newRow("3 px down") << 0 << -3 << false << -1 << false;
     QTest::newRow("origin at the top-left") << 0 << 0 << true << -1 << false;
