@@ -96,6 +96,7 @@ int main(int argc, char *argv[])
         });
 #endif
         keepStartSize(window);
+        retellSizeOnShowingAgain(window);
         // Freed buffers go back from the first frame on: resizing comes
         // after it.
         atFramesUntil(window, [] {

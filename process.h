@@ -28,6 +28,9 @@ void lightenTeardown();
 // Once the application object stands: its teardown cannot wait for ever on
 // the toolkit's reading of the display (Wayland).
 void settleDisplayBeforeTeardown();
+// Each time the shown window shows again: the compositor is told its size
+// once more (Wayland).
+void retellSizeOnShowingAgain(QWidget &window);
 // A caught stop signal closes the window, as Escape does.
 void closeOnStopSignal(QWidget &window);
 // Once the event loop has ended: a stop signal ends the program at once, as

@@ -19,9 +19,13 @@
 #endif
 #ifdef GLTRIANGLE_PLATFORM_INTERFACE
 #include <QGuiApplication>
+#include <QWindow>
 #include <X11/Xlib.h>
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
 #include <wayland-client.h>
+// Xlib's event name, which would hide the toolkit's.
+#undef Expose
 #endif
 
 // A program started with a standard descriptor closed, as a launcher or a
@@ -274,6 +278,41 @@ void settleDisplayBeforeTeardown()
     return; // the benchmark's variant that measures the round trip
 #endif
     qAddPostRoutine(finishDisplayReads);
+}
+
+#ifdef GLTRIANGLE_PLATFORM_INTERFACE
+namespace {
+// The toolkit tells a Wayland compositor the window's size only while the
+// window counts as shown, and counts it as hidden while the compositor is
+// slow to answer its frames. A size that comes then stays untold: mutter
+// goes on with the old one, and starts the user's next resize from it. The
+// toolkit's own setting of the same place and size tells it again.
+class SizeReteller : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWindow *>(watched);
+        if (event->type() == QEvent::Expose && window->isExposed() && window->handle())
+            window->handle()->setGeometry(window->handle()->geometry());
+        return false;
+    }
+};
+}
+#endif
+
+void retellSizeOnShowingAgain(QWidget &window)
+{
+#ifdef GLTRIANGLE_PLATFORM_INTERFACE
+    QWindow *shown = window.windowHandle();
+    if (shown && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        shown->installEventFilter(new SizeReteller(shown));
+#else
+    (void)window;
+#endif
 }
 
 void closeOnStopSignal(QWidget &window)

@@ -17,6 +17,8 @@ void lightenTeardown() { }
 
 void settleDisplayBeforeTeardown() { }
 
+void retellSizeOnShowingAgain(QWidget &) { }
+
 void closeOnStopSignal(QWidget &) { }
 
 void stopCatchingStopSignals() { }

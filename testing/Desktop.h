@@ -99,9 +99,6 @@ public:
     // Whether a window that grows is where the compositor says, even while
     // the compositor's answers to its frames reach it late.
     virtual bool placesLateResizesAsItSays() const { return true; }
-    // Whether resize() drags the window's corner, from where its pixels show
-    // it, as a user does; otherwise the compositor is told the size.
-    virtual bool resizesByDragging() const { return false; }
 
     // Whether a window manager puts a frame with a title around windows.
     virtual bool framesWindows() const = 0;

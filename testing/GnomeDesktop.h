@@ -43,7 +43,6 @@ public:
     bool waitForFocus(long pid, int timeoutMs) override;
 
     void resize(long pid, int width, int height) override;
-    bool resizesByDragging() const override { return platform == Platform::Wayland; }
     void moveWindow(long pid, int x, int y) override;
     void close(long pid) override;
 

@@ -2,8 +2,8 @@
 // answers each frame callback of the toolkit's windows late, as a loaded one
 // does, GLTRIANGLE_LATE_FRAMES_MS after it sent it. The toolkit waits a set
 // time for that answer before it counts the window as hidden. An answer
-// comes on a thread of its own, so the program must be idle that long before
-// its windows go; the cases wait for that before they close it.
+// comes on a thread of its own, which a window's teardown could meet: the
+// cases kill the program.
 #include <dlfcn.h>
 #include <wayland-client.h>
 
