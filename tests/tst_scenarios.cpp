@@ -380,6 +380,10 @@ Shown tst_Scenarios::shownAt(const QSize &size) const
 void tst_Scenarios::startsAt800x600()
 {
     QVERIFY(start());
+    // Qt 6.4 on GNOME may show one frame shrunk by its title bar before the
+    // program asks for the size again; on a busy machine the screen shows it.
+    waitUntil([&] { return hasSize(window = desktop->window(program->pid()), QSize(800, 600)); },
+              5000);
     QVERIFY2(hasSize(window, QSize(800, 600)), qPrintable("the window is " + placeOf(window)));
     // A manager has put its frame, with the title bar, above the window: a
     // row 5 px above it is the frame's, not what the screen shows where no
