@@ -135,6 +135,10 @@ bool CompositorDesktop::startSession(const std::vector<std::string> &command,
     compositor.setEnvironment("WAYLAND_DISPLAY", "");
     compositor.setEnvironment("DISPLAY", "");
     compositor.setErrorFile(folder.path() + '/' + logName);
+    // wlroots starts Xwayland through a process of its own that waits for
+    // it; with sway killed meanwhile, the two would wait on each other for
+    // good.
+    compositor.setOwnGroup();
     if (!compositor.start(command))
         return false;
     const auto announced = [&] {

@@ -54,11 +54,13 @@ struct Program::Redirect
 // there may run: nothing allocates. A failure goes to errorPipe as its errno.
 static void runChild(const std::vector<Program::Redirect> &redirects,
                      const std::vector<int> &ignored, char *const args[], char *const envp[],
-                     pid_t parent, int deathSignal, int errorPipe)
+                     pid_t parent, int deathSignal, bool ownGroup, int errorPipe)
 {
     // The program ends with this process, however this one ends: a test
     // that dies leaves nothing of what it started behind.
     prctl(PR_SET_PDEATHSIG, deathSignal);
+    if (ownGroup)
+        setpgid(0, 0);
     if (getppid() != parent)
         _exit(127);
     bool failed = false;
@@ -176,8 +178,11 @@ bool Program::start(const std::vector<std::string> &argv)
         const pid_t parent = getpid();
         id = fork();
         if (id == 0)
-            runChild(redirects, ignored, args.data(), envp.data(), parent, deathSignal,
+            runChild(redirects, ignored, args.data(), envp.data(), parent, deathSignal, ownGroup,
                      errorPipe[1]);
+        // Here too, so that the group stands before kill() may need it.
+        if (id > 0 && ownGroup)
+            setpgid(id, id);
         close(errorPipe[1]);
         int error = 0;
         ssize_t n;
@@ -220,7 +225,7 @@ void Program::sendSignal(int sig)
 void Program::kill()
 {
     if (id > 0 && !hasExited()) {
-        ::kill(id, SIGKILL);
+        ::kill(ownGroup ? -id : id, SIGKILL);
         exited = waitpid(id, &waitStatus, 0) == id;
     }
 }

@@ -52,6 +52,10 @@ public:
     // SIGKILL unless set: a server that must end what it serves first asks
     // for the signal that has it do so.
     void setDeathSignal(int sig) { deathSignal = sig; }
+    // The program in a process group of its own, which kill() ends whole
+    // while the program lives: a server's helpers that would wait for it
+    // for ever go with it.
+    void setOwnGroup() { ownGroup = true; }
 
     // Starts a server that says on a descriptor what it serves once it is
     // ready (Xvfb's display number, dbus-daemon's address): "{fd}" in an
@@ -101,6 +105,7 @@ private:
     int reader = -1;
     std::vector<std::string> launcher;
     int deathSignal = SIGKILL;
+    bool ownGroup = false;
 };
 
 // Waits until the program has used no CPU time for quietMs; false when it
