@@ -81,6 +81,7 @@ private:
     bool hasSize(const Rect &window, const QSize &size) const;
     Shown shownAt(const QSize &size) const;
     std::vector<std::string> lines();
+    QString printedSoFar();
     std::vector<std::string> linesAfterEntering();
     double scale() const { return desktop->scale(); }
     std::string outputPath() const { return dir.filePath("stdout.txt").toStdString(); }
@@ -251,6 +252,20 @@ void tst_Scenarios::move(int x, int y)
 // reader before the next move, while the program runs, as a user's reader
 // of the lines gets it. Where the desktop's round trip tells that the
 // program has taken the move, that is waited for first.
+// For a pointer or quit check that fails: what the program has printed, its
+// last lines, and whether it has ended.
+QString tst_Scenarios::printedSoFar()
+{
+    const std::vector<std::string> all = lines();
+    QStringList last;
+    for (size_t i = all.size() > 5 ? all.size() - 5 : 0; i < all.size(); ++i)
+        last << QString::fromStdString(all[i]);
+    QString said = QString("%1 lines, the last \"%2\"").arg(all.size()).arg(last.join("\", \""));
+    if (program->hasExited())
+        said += QString("; the program has ended with wait status %1").arg(program->status());
+    return said;
+}
+
 bool tst_Scenarios::moveAndWait(int x, int y)
 {
     const size_t before = lines().size();
@@ -415,7 +430,7 @@ void tst_Scenarios::startsAt800x600()
     if (desktop->toolkitScale() != scale())
         waitUntil(right, timeoutMs);
     QVERIFY2(right(), mismatch.c_str());
-    QVERIFY(quit("escape"));
+    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
 }
 
 void tst_Scenarios::followsResizes_data()
@@ -437,7 +452,7 @@ void tst_Scenarios::followsResizes()
     QVERIFY(start());
     std::string mismatch;
     QVERIFY2(resizeAndCheck(size, mismatch), mismatch.c_str());
-    QVERIFY(quit("escape"));
+    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
 }
 
 // A test's library preloaded into the program before those that the tests
@@ -505,19 +520,19 @@ void tst_Scenarios::pointerLines()
                             .arg(screen.width)
                             .arg(screen.height)));
     std::vector<std::string> expected;
-    QVERIFY(enter(expected));
+    QVERIFY2(enter(expected), qPrintable(printedSoFar()));
 
-    QVERIFY(moveAndWait(12, 34));
-    QVERIFY(moveAndWait(50, 50));
+    QVERIFY2(moveAndWait(12, 34), qPrintable(printedSoFar()));
+    QVERIFY2(moveAndWait(50, 50), qPrintable(printedSoFar()));
     // A drag that leaves the window and comes back.
     desktop->input().pressButton(1);
-    QVERIFY(moveAndWait(-20, -30));
-    QVERIFY(moveAndWait(50, 50));
-    QVERIFY(moveAndWait(830, 640));
-    QVERIFY(moveAndWait(60, 60));
+    QVERIFY2(moveAndWait(-20, -30), qPrintable(printedSoFar()));
+    QVERIFY2(moveAndWait(50, 50), qPrintable(printedSoFar()));
+    QVERIFY2(moveAndWait(830, 640), qPrintable(printedSoFar()));
+    QVERIFY2(moveAndWait(60, 60), qPrintable(printedSoFar()));
     desktop->input().releaseButton(1);
-    QVERIFY(moveAndWait(56, 78));
-    QVERIFY(quit("escape"));
+    QVERIFY2(moveAndWait(56, 78), qPrintable(printedSoFar()));
+    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
     for (const char *line :
          {"12, 34", "50, 50", "-20, -30", "50, 50", "830, 640", "60, 60", "56, 78"})
         expected.push_back(line);
@@ -543,13 +558,13 @@ void tst_Scenarios::linesAsTheyHappen()
         QSKIP("this program's standard output is never a terminal");
     QVERIFY(start({}, to));
     std::vector<std::string> expected;
-    QVERIFY(enter(expected));
+    QVERIFY2(enter(expected), qPrintable(printedSoFar()));
     for (int i = 0; i < 20; ++i) {
         QVERIFY2(moveAndWait(10 + i * 13, 20 + i * 7),
                  qPrintable(QString("the line of move %1 did not come").arg(i)));
         expected.push_back(std::to_string(10 + i * 13) + ", " + std::to_string(20 + i * 7));
     }
-    QVERIFY(quit("escape"));
+    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
     QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
 }
 
@@ -557,8 +572,8 @@ void tst_Scenarios::clicksAndOtherKeysDoNothing()
 {
     QVERIFY(start());
     std::vector<std::string> expected;
-    QVERIFY(enter(expected));
-    QVERIFY(moveAndWait(12, 34));
+    QVERIFY2(enter(expected), qPrintable(printedSoFar()));
+    QVERIFY2(moveAndWait(12, 34), qPrintable(printedSoFar()));
     for (unsigned button : {1u, 2u, 3u, 8u, 9u}) {
         desktop->input().pressButton(button);
         desktop->input().releaseButton(button);
@@ -568,10 +583,10 @@ void tst_Scenarios::clicksAndOtherKeysDoNothing()
         desktop->input().releaseKey(key);
     }
     // Its line comes once the program has taken all of the above.
-    QVERIFY(moveAndWait(20, 40));
+    QVERIFY2(moveAndWait(20, 40), qPrintable(printedSoFar()));
     QVERIFY2(hasSize(desktop->window(program->pid()), QSize(800, 600)), "the window closed");
     QVERIFY(!program->hasExited());
-    QVERIFY(quit("escape"));
+    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
     expected.insert(expected.end(), {"12, 34", "20, 40"});
     QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
 }
@@ -592,11 +607,11 @@ void tst_Scenarios::quits()
 
     QVERIFY(start());
     std::vector<std::string> entered;
-    QVERIFY(enter(entered));
+    QVERIFY2(enter(entered), qPrintable(printedSoFar()));
     const int moves = 200;
     for (int i = 0; i < moves; ++i)
-        QVERIFY(moveAndWait(spread(i).x(), spread(i).y()));
-    QVERIFY(quit(how));
+        QVERIFY2(moveAndWait(spread(i).x(), spread(i).y()), qPrintable(printedSoFar()));
+    QVERIFY2(quit(how), qPrintable(printedSoFar()));
     QCOMPARE(int(linesAfterEntering().size()), int(entered.size()) + moves);
 }
 
@@ -813,7 +828,7 @@ void tst_Scenarios::toolkitOptions()
     QVERIFY2(hasSize(window, QSize(800, 600)), qPrintable("the window is " + placeOf(window)));
     if (!title.isEmpty())
         QCOMPARE(QString::fromStdString(desktop->title(program->pid())), title);
-    QVERIFY(quit("escape"));
+    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
 }
 
 void tst_Scenarios::unwritableOutput_data()
@@ -869,7 +884,7 @@ void tst_Scenarios::unwritableOutput()
                                 .arg(failedAtAll)
                                 .arg(tried)));
     }
-    QVERIFY(quit("escape"));
+    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
 }
 
 void tst_Scenarios::stopSignals_data()
@@ -894,9 +909,9 @@ void tst_Scenarios::stopSignals()
         QSKIP("no stop signals here; a close from outside is the window's close");
     QVERIFY(start());
     std::vector<std::string> entered;
-    QVERIFY(enter(entered));
+    QVERIFY2(enter(entered), qPrintable(printedSoFar()));
     for (int i = 0; i < moves; ++i)
-        QVERIFY(moveAndWait(spread(i).x(), spread(i).y()));
+        QVERIFY2(moveAndWait(spread(i).x(), spread(i).y()), qPrintable(printedSoFar()));
     program->sendSignal(sig);
     QVERIFY(waitUntil([&] { return program->hasExited(); }, timeoutMs));
     QVERIFY2(WIFSIGNALED(program->status()) && WTERMSIG(program->status()) == sig,
@@ -914,15 +929,15 @@ void tst_Scenarios::ignoredInterrupt()
     program->ignoreSignal(SIGINT);
     QVERIFY(start());
     std::vector<std::string> entered;
-    QVERIFY(enter(entered));
+    QVERIFY2(enter(entered), qPrintable(printedSoFar()));
     const int moves = 20;
     for (int i = 0; i < moves; ++i)
-        QVERIFY(moveAndWait(10 + i, 10 + i));
+        QVERIFY2(moveAndWait(10 + i, 10 + i), qPrintable(printedSoFar()));
     program->sendSignal(SIGINT);
     // Its line comes once the program has had the signal and gone on.
     QVERIFY2(moveAndWait(40, 40), "the program stopped answering");
     QVERIFY2(!desktop->window(program->pid()).isEmpty(), "the window closed");
-    QVERIFY(quit("escape"));
+    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
     QCOMPARE(int(linesAfterEntering().size()), int(entered.size()) + moves + 1);
 }
 
