@@ -187,10 +187,13 @@ bool GnomeDesktop::waitForFocus(long pid, int timeoutMs)
         return true;
     // Once the program answers the ping it has taken the click, and names
     // its user-time window if it has one.
-    return waitUntil([&] { return liveX() && found.server->hasFocus(found.id); }, timeoutMs)
-        && liveX() && found.server->ping(found.id, timeoutMs)
-        && waitUntil([&] { return liveX() && found.server->userTimeWatched(found.id) != 0; },
-                     timeoutMs);
+    if (!waitUntil([&] { return liveX() && found.server->hasFocus(found.id); }, timeoutMs)
+        || !liveX() || !found.server->ping(found.id, timeoutMs))
+        return false;
+    // mutter 43 watches it within moments; mutter 48 may not watch it at
+    // all, and is not waited for long.
+    waitUntil([&] { return liveX() && found.server->userTimeWatched(found.id) != 0; }, 1000);
+    return true;
 }
 
 SuperDrag GnomeDesktop::dragging(long pid)
