@@ -135,9 +135,9 @@ bool CompositorDesktop::startSession(const std::vector<std::string> &command,
     compositor.setEnvironment("WAYLAND_DISPLAY", "");
     compositor.setEnvironment("DISPLAY", "");
     compositor.setErrorFile(folder.path() + '/' + logName);
-    // wlroots starts Xwayland through a process of its own that waits for
-    // it; with sway killed meanwhile, the two would wait on each other for
-    // good.
+    // What the compositor starts ends with it: wlroots, for one, starts
+    // Xwayland through a process of its own that waits for it, and with sway
+    // killed meanwhile the two would wait on each other for good.
     compositor.setOwnGroup();
     if (!compositor.start(command))
         return false;

@@ -162,10 +162,10 @@ std::vector<uint32_t> GnomeDesktop::capture(const Rect &rect)
 // A click inside gives the focus; where the pointer is inside already, the
 // click goes there, so that no move comes of it.
 //
-// On Xwayland the keys that follow also wait until mutter has taken in the
-// window's user-time window. Qt makes that window at the window's first
-// input, and mutter 43 selects its property changes as it reads the
-// window's new _NET_WM_USER_TIME_WINDOW, with no trap for X errors
+// On Xwayland the keys that follow also wait, a moment at most, until mutter
+// has taken in the window's user-time window. Qt makes that window at the
+// window's first input, and mutter 43 selects its property changes as it
+// reads the window's new _NET_WM_USER_TIME_WINDOW, with no trap for X errors
 // (reload_net_wm_user_time_window): a program gone between the two, as
 // one is whose first input is its close key on a busy machine, ends mutter
 // with BadWindow on X_ChangeWindowAttributes. So an X11 window whose first
