@@ -33,6 +33,9 @@ public:
     // Whether the program opens a standard output that was closed at its
     // start on /dev/null, where its lines' writes then succeed.
     virtual bool opensClosedOutput() const { return true; }
+    // Whether the renderer under the program draws the triangle's edges
+    // where their pixels' middles say, or strays up to a pixel from them.
+    virtual bool drawsEdgesExactly() const { return true; }
     // Whether the move that brings the pointer onto the window prints.
     virtual bool movesOnEnter() const { return true; }
     // Whether the desktop's round trip (Desktop::waitForInput) proves that

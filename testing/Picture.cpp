@@ -37,7 +37,8 @@ std::string pictureMismatch(const std::vector<uint32_t> &pixels, int width, int 
     // Mesa's software rasteriser, which the tests run on, does not smooth:
     // a pixel drawn as it is shown is red when its middle is inside. Scaled
     // or placed between pixels, the edges blend over two.
-    const double margin = (shown == Shown::AsDrawn ? 0.5 : 2.0) / scale;
+    const double margin = (shown == Shown::AsDrawn ? 0.5 : shown == Shown::RoughEdges ? 1.0 : 2.0)
+        / scale;
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const bool outermost

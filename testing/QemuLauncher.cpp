@@ -19,6 +19,19 @@ bool QemuLauncher::isReady() const
         && access((sysroot + "/usr/lib/" + triplet).c_str(), R_OK) == 0;
 }
 
+bool QemuLauncher::hasQt6() const
+{
+    return access((sysroot + "/usr/lib/" + triplet + "/qt6/plugins").c_str(), R_OK) == 0;
+}
+
+// On that general path, the Qt 6 window on armhf shows the triangle's edges
+// up to a pixel off along their length; Qt 5, drawing through OpenGL ES
+// there, shows them exactly.
+bool QemuLauncher::drawsEdgesExactly() const
+{
+    return triplet != "arm-linux-gnueabihf" || !hasQt6();
+}
+
 std::vector<std::string> QemuLauncher::prepare(Program &program, const Desktop &desktop,
                                                const std::vector<std::string> &argv) const
 {
@@ -28,14 +41,12 @@ std::vector<std::string> QemuLauncher::prepare(Program &program, const Desktop &
     // The toolkit looks for its plugin folder with a call that qemu 7.2 does
     // not send into the sysroot, so it is named there in full.
     const std::string libraries = sysroot + "/usr/lib/" + triplet;
-    const std::string qt6Plugins = libraries + "/qt6/plugins";
     program.setEnvironment("QT_PLUGIN_PATH",
-                           access(qt6Plugins.c_str(), R_OK) == 0 ? qt6Plugins
-                                                                 : libraries + "/qt5/plugins");
+                           libraries + (hasQt6() ? "/qt6/plugins" : "/qt5/plugins"));
     // Emulated on armhf, Debian 12's llvmpipe fills the Qt 6 window all red
     // when it draws the view's texture into it on its fast path for 8-bit
     // textures; the view's own pixels are right, and its general path draws
-    // the window right.
+    // the window nearly right (drawsEdgesExactly()).
     if (triplet == "arm-linux-gnueabihf")
         program.setEnvironment("GALLIVM_PERF", "no_aos_sampling");
     return desktop.client(program, argv);

@@ -16,10 +16,13 @@ public:
 
     std::string name() const override { return launcherName; }
     bool isReady() const override;
+    bool drawsEdgesExactly() const override;
     std::vector<std::string> prepare(Program &program, const Desktop &desktop,
                                      const std::vector<std::string> &argv) const override;
 
 private:
+    bool hasQt6() const;
+
     std::string launcherName;
     std::string emulator;
     std::string sysroot;

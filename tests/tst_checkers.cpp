@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+Q_DECLARE_METATYPE(Shown)
+
 // The checkers behind the end-to-end verdicts, each shown rejecting what it
 // must: a pointer line of the wrong form, a picture with a wrong strip or a
 // moved triangle, a window that is not the one being looked for.
@@ -112,19 +114,25 @@ void tst_Checkers::picture_data()
     // A strip of the desktop's grey, one pixel wide, where the window's
     // buffer was left bare: -1 none, else 0 top, 1 right, 2 bottom, 3 left.
     QTest::addColumn<int>("bareEdge");
+    QTest::addColumn<Shown>("shown");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("as drawn") << 0 << 0 << false << -1 << true;
-    QTest::newRow("top row bare") << 0 << 0 << false << 0 << false;
-    QTest::newRow("right column bare") << 0 << 0 << false << 1 << false;
-    QTest::newRow("bottom row bare") << 0 << 0 << false << 2 << false;
-    QTest::newRow("left column bare") << 0 << 0 << false << 3 << false;
-    QTest::newRow("1 px right") << 1 << 0 << false << -1 << false;
-    QTest::newRow("1 px left") << -1 << 0 << false << -1 << false;
-    QTest::newRow("1 px up") << 0 << 1 << false << -1 << false;
-    QTest::newRow("1 px down") << 0 << -1 << false << -1 << false;
-    QTest::newRow("3 px right") << 3 << 0 << false << -1 << false;
-    QTest::newRow("3 px down") << 0 << -3 << false << -1 << false;
-    QTest::newRow("origin at the top-left") << 0 << 0 << true << -1 << false;
+    QTest::newRow("as drawn") << 0 << 0 << false << -1 << Shown::AsDrawn << true;
+    QTest::newRow("top row bare") << 0 << 0 << false << 0 << Shown::AsDrawn << false;
+    QTest::newRow("right column bare") << 0 << 0 << false << 1 << Shown::AsDrawn << false;
+    QTest::newRow("bottom row bare") << 0 << 0 << false << 2 << Shown::AsDrawn << false;
+    QTest::newRow("left column bare") << 0 << 0 << false << 3 << Shown::AsDrawn << false;
+    QTest::newRow("1 px right") << 1 << 0 << false << -1 << Shown::AsDrawn << false;
+    QTest::newRow("1 px left") << -1 << 0 << false << -1 << Shown::AsDrawn << false;
+    QTest::newRow("1 px up") << 0 << 1 << false << -1 << Shown::AsDrawn << false;
+    QTest::newRow("1 px down") << 0 << -1 << false << -1 << Shown::AsDrawn << false;
+    QTest::newRow("3 px right") << 3 << 0 << false << -1 << Shown::AsDrawn << false;
+    QTest::newRow("3 px down") << 0 << -3 << false << -1 << Shown::AsDrawn << false;
+    QTest::newRow("origin at the top-left") << 0 << 0 << true << -1 << Shown::AsDrawn << false;
+    QTest::newRow("rough edges, 1 px right") << 1 << 0 << false << -1 << Shown::RoughEdges << true;
+    QTest::newRow("rough edges, 1 px down") << 0 << -1 << false << -1 << Shown::RoughEdges << true;
+    QTest::newRow("rough edges, 2 px right") << 2 << 0 << false << -1 << Shown::RoughEdges << false;
+    QTest::newRow("rough edges, 2 px up") << 0 << 2 << false << -1 << Shown::RoughEdges << false;
+    QTest::newRow("rough edges, top row bare") << 0 << 0 << false << 0 << Shown::RoughEdges << false;
 }
 
 void tst_Checkers::picture()
@@ -133,6 +141,7 @@ void tst_Checkers::picture()
     QFETCH(int, dy);
     QFETCH(bool, flipped);
     QFETCH(int, bareEdge);
+    QFETCH(Shown, shown);
     QFETCH(bool, accepted);
     const int width = 800, height = 600;
     std::vector<uint32_t> pixels = drawn(width, height, dx, dy, flipped);
@@ -142,7 +151,7 @@ void tst_Checkers::picture()
         if (bareEdge >= 0)
             pixels[size_t(row) * width + size_t(column)] = 0x303030;
     }
-    const std::string mismatch = pictureMismatch(pixels, width, height);
+    const std::string mismatch = pictureMismatch(pixels, width, height, 1, shown);
     QVERIFY2(mismatch.empty() == accepted, mismatch.empty() ? "accepted" : mismatch.c_str());
 }
 

@@ -377,8 +377,9 @@ bool tst_Scenarios::hasSize(const Rect &window, const QSize &size) const
 
 Shown tst_Scenarios::shownAt(const QSize &size) const
 {
+    const Shown pixelForPixel = launcher->drawsEdgesExactly() ? Shown::AsDrawn : Shown::RoughEdges;
     if (desktop->toolkitScale() == scale())
-        return Shown::AsDrawn;
+        return pixelForPixel;
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     // The toolkit draws at the next whole scale, which the compositor
     // scales down.
@@ -388,7 +389,7 @@ Shown tst_Scenarios::shownAt(const QSize &size) const
     const QSize buffer = size * scale();
     return window.width == buffer.width() && window.height == buffer.height()
             && desktop->onWholePixels(program->pid())
-        ? Shown::AsDrawn
+        ? pixelForPixel
         : Shown::Scaled;
 }
 
