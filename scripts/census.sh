@@ -1,15 +1,17 @@
 #!/bin/sh
 # The flake census: runs the test command RUNS times (default 10) with LOAD
-# busy processes beside it (default 0) on the cores it is held to, and
+# busy processes beside it (default 0) on the cores it is held to, or with
+# --cross the ARM or OpenGL ES build's tests under qemu-user, and
 # tells for each entry how many runs it failed and its longest run, as a
 # Markdown table. Each failing run's whole output stays in build-census/.
 # Exits non-zero when any run failed. For two loaded cores:
 #   taskset -c 0,1 scripts/census.sh --runs 10 --load 2 --desktops --qt5
-# Usage: scripts/census.sh [--runs RUNS] [--load LOAD] [TEST OPTION...]
+#   taskset -c 0,1 scripts/census.sh --runs 3 --load 2 --cross --armhf --test
+# Usage: scripts/census.sh [--runs RUNS] [--load LOAD] [TEST OPTION... | --cross CROSS OPTION...]
 set -eu
 . "$(dirname "$0")/common.sh"
 
-usage="scripts/census.sh [--runs RUNS] [--load LOAD] [TEST OPTION...]"
+usage="scripts/census.sh [--runs RUNS] [--load LOAD] [TEST OPTION... | --cross CROSS OPTION...]"
 runs=10
 load=0
 while [ $# -gt 0 ]; do
@@ -25,6 +27,11 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ "$runs" -gt 0 ] || usage_error "$usage"
+command=test.sh
+if [ "${1:-}" = --cross ]; then
+    command=cross.sh
+    shift
+fi
 root=$(project_root)
 logs=$root/build-census
 mkdir -p "$logs"
@@ -50,13 +57,13 @@ done
 
 # The test command's install step first, so that the runs time only the
 # tests; their build is a no-op after the first.
-"$root/scripts/test.sh" --install-only "$@"
+"$root/scripts/$command" --install-only "$@"
 failed_runs=0
 run=1
 while [ $run -le "$runs" ]; do
     output=$logs/run-$run.out
     status=0
-    "$root/scripts/test.sh" "$@" >"$output" 2>&1 </dev/null || status=$?
+    "$root/scripts/$command" "$@" >"$output" 2>&1 </dev/null || status=$?
     if [ $status -ne 0 ]; then
         failed_runs=$((failed_runs + 1))
         mv "$output" "$logs/run-$run.log"
