@@ -18,6 +18,8 @@
 #   --sysroot-only  make (or find) the cached sysroot, print it and stop
 # The cache is kept in GLTRIANGLE_CROSS_CACHE (default /var/cache/gltriangle-cross).
 set -eu
+. "$(dirname "$0")/common.sh"
+usage="scripts/cross.sh --arm64|--armhf|--amd64 [--qt5 [--gles]] [--install-only|--sysroot-only] [--test]"
 qt=6
 arch=
 gles=
@@ -31,17 +33,12 @@ for option in "$@"; do
     --install-only) stop_after=install ;;
     --sysroot-only) stop_after=sysroot ;;
     --test) run_tests=1 ;;
-    *)
-        echo "Unknown option: $option" >&2
-        exit 2
-        ;;
+    *) usage_error "$usage" ;;
     esac
 done
 if [ -z "$arch" ] || { [ -n "$gles" ] && [ "$qt" != 5 ]; }; then
-    echo "usage: scripts/cross.sh --arm64|--armhf|--amd64 [--qt5 [--gles]] [--install-only|--sysroot-only] [--test]" >&2
-    exit 2
+    usage_error "$usage"
 fi
-. "$(dirname "$0")/common.sh"
 root=$(project_root)
 
 # The compiler package's name; Debian's native g++ answers to the triplet too.

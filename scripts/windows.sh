@@ -18,6 +18,7 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
+usage="scripts/windows.sh [--i686] [--install-only|--cache-only] [--qt-prefix DIR] [--jobs N]"
 root=$(project_root)
 qt_prefix=${GLTRIANGLE_WINDOWS_QT:-}
 stop_after=
@@ -27,19 +28,20 @@ while [ $# -gt 0 ]; do
     case $1 in
     --i686) arch=i686 ;;
     --qt-prefix)
+        [ -n "${2:-}" ] || usage_error "$usage"
         qt_prefix=$2
         shift
         ;;
     --install-only) stop_after=install ;;
     --cache-only) stop_after=cache ;;
     --jobs)
+        case ${2:-} in
+        '' | *[!0-9]* | 0) usage_error "$usage" ;;
+        esac
         jobs=$2
         shift
         ;;
-    *)
-        echo "Unknown option: $1" >&2
-        exit 2
-        ;;
+    *) usage_error "$usage" ;;
     esac
     shift
 done
