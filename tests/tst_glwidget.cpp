@@ -66,6 +66,7 @@ private slots:
     void keys();
     void metaObject();
     void contextKind();
+    void openGLFallsShort();
 
 private:
     GLWidget *view = nullptr;
@@ -276,6 +277,31 @@ void tst_GLWidget::contextKind()
 {
     QVERIFY(view->context());
     QCOMPARE(view->context()->isOpenGLES(), wantsOpenGLES());
+}
+
+// Mesa reads the OpenGL version it is told (MESA_GL_VERSION_OVERRIDE) as the
+// display is first opened; the entry tst_glwidget.oldopengl tells it 1.5 for
+// this case alone. Told a version below 2.0, a view says so as its context
+// is made, once, with the sentence the user reads; on a sufficient OpenGL
+// it draws without a word.
+void tst_GLWidget::openGLFallsShort()
+{
+    const QByteArray told = qgetenv("MESA_GL_VERSION_OVERRIDE");
+    GLWidget fresh;
+    QSignalSpy fallsShort(&fresh, &GLWidget::openGLFallsShort);
+    QSignalSpy swapped(&fresh, &QOpenGLWidget::frameSwapped);
+    fresh.resize(300, 200);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    if (told.isEmpty() || told.toDouble() >= 2.0) {
+        QTRY_VERIFY(swapped.count() > 0);
+        QCOMPARE(fallsShort.count(), 0);
+        return;
+    }
+    QTRY_COMPARE(fallsShort.count(), 1);
+    QCOMPARE(fallsShort.first().first().toString(),
+             "OpenGL " + QString::fromLatin1(told)
+                 + " is too old; needs OpenGL 2.0 or later with framebuffer objects");
 }
 
 int main(int argc, char *argv[])
