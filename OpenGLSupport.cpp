@@ -18,11 +18,19 @@ static QString versionOf(const QSurfaceFormat &format)
     return QStringLiteral("OpenGL %1.%2").arg(format.majorVersion()).arg(format.minorVersion());
 }
 
+// Says so when format's version is below what the widget needs.
+static QString tooOld(const QSurfaceFormat &format)
+{
+    if (format.majorVersion() >= neededMajorVersion)
+        return QString();
+    return versionOf(format) + QStringLiteral(" is too old; ") + needed();
+}
+
 QString missingOpenGL(QOpenGLContext &context)
 {
     const QSurfaceFormat format = context.format();
-    if (format.majorVersion() < neededMajorVersion)
-        return versionOf(format) + QStringLiteral(" is too old; ") + needed();
+    if (const QString old = tooOld(format); !old.isEmpty())
+        return old;
     if (!context.functions()->hasOpenGLFeature(QOpenGLFunctions::Framebuffers))
         return versionOf(format) + QStringLiteral(" has no framebuffer objects; ") + needed();
     return QString();
@@ -33,8 +41,8 @@ QString missingOpenGL()
     QOpenGLContext context;
     if (!context.create())
         return QStringLiteral("no OpenGL context could be made; ") + needed();
-    if (context.format().majorVersion() < neededMajorVersion)
-        return versionOf(context.format()) + QStringLiteral(" is too old; ") + needed();
+    if (const QString old = tooOld(context.format()); !old.isEmpty())
+        return old;
     // Framebuffer objects are core from OpenGL 3.0 and OpenGL ES 2.0, as the
     // usual drivers offer; only below, the list of features is read, from the
     // current context, which costs a surface and making it current.
