@@ -2,6 +2,7 @@
 
 #include "EsTriangle.h"
 #include "OpenGLSupport.h"
+#include "variants.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,7 +24,7 @@ GLWidget::GLWidget(QWidget *parent)
 {
     // Pointer positions are echoed even while no button is held.
     setMouseTracking(true);
-#ifndef GLTRIANGLE_WITHOUT_STACK_ON_TOP // the benchmark's variant that measures it
+#ifndef GLTRIANGLE_WITHOUT_STACK_ON_TOP // a variant's switch (variants.h)
     // The toolkit shows the drawing through the window's own pixels, which
     // needs an alpha channel that a window at colour depth 16 lacks; drawn on
     // top of them instead, it shows at every depth. Without alpha of its own
@@ -48,8 +49,8 @@ GLWidget::~GLWidget()
 
 QString GLWidget::missingOpenGL() const
 {
-#ifdef GLTRIANGLE_WITHOUT_OPENGL_CHECK
-    return QString(); // the benchmark's variant that measures the check
+#ifdef GLTRIANGLE_WITHOUT_OPENGL_CHECK // a variant's switch (variants.h)
+    return QString();
 #endif
     // A view that got no context is no witness of why.
     return isValid() ? QString() : ::missingOpenGL();
@@ -57,7 +58,7 @@ QString GLWidget::missingOpenGL() const
 
 void GLWidget::initializeGL()
 {
-#ifndef GLTRIANGLE_WITHOUT_OPENGL_CHECK
+#ifndef GLTRIANGLE_WITHOUT_OPENGL_CHECK // a variant's switch (variants.h)
     const QString missing = ::missingOpenGL(*context());
     if (!missing.isEmpty()) {
         fallsShort = true;
@@ -143,7 +144,7 @@ void GLWidget::mouseMoveEvent(QMouseEvent *event)
     const QPoint pos = event->pos();
 #endif
     printf("%d, %d\n", pos.x(), pos.y());
-#ifndef GLTRIANGLE_BUFFERED_LINES
+#ifndef GLTRIANGLE_BUFFERED_LINES // a variant's switch (variants.h)
     // Each line leaves at once, in one write, for a reader that follows them
     // through a pipe or a file: the C library holds output back wherever it
     // is not a terminal, and Windows' has no line buffering at all. (The

@@ -1,6 +1,7 @@
 #include "OpenGLSupport.h"
 
 #include "process.h"
+#include "variants.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -59,8 +60,8 @@ wl_display_dispatch_queue(wl_display *display, wl_event_queue *queue)
 
 void chooseOpenGL()
 {
-#ifdef GLTRIANGLE_WITHOUT_EGL_CHOICE
-    return; // the benchmark's variant that measures the choice
+#ifdef GLTRIANGLE_WITHOUT_EGL_CHOICE // a variant's switch (variants.h)
+    return;
 #endif
     // The system's OpenGL is the only one there is. On X11 the toolkit's EGL
     // integration brings the first frame up sooner than its GLX one; a

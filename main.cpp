@@ -1,6 +1,7 @@
 #include "GLWidget.h"
 #include "OpenGLSupport.h"
 #include "process.h"
+#include "variants.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -30,8 +31,8 @@ static void atFramesUntil(GLWidget &window, std::function<bool()> job)
 // nothing changes.
 static void keepStartSize(GLWidget &window)
 {
-#ifdef GLTRIANGLE_WITHOUT_START_SIZE_WATCH
-    return; // the benchmark's variant that measures the watch
+#ifdef GLTRIANGLE_WITHOUT_START_SIZE_WATCH // a variant's switch (variants.h)
+    return;
 #endif
     const QSize asked = window.size();
     atFramesUntil(window, [&window, asked] {
@@ -87,7 +88,7 @@ int main(int argc, char *argv[])
             window.hide();
         if (!openGLSuffices(missing))
             return 1;
-#ifdef GLTRIANGLE_BUSY_START
+#ifdef GLTRIANGLE_BUSY_START // a variant's switch (variants.h)
         // The tests' variant of a start on a busy machine: a frame more
         // before the compositor's answer to the size.
         atFramesUntil(window, [&window] {

@@ -1,4 +1,5 @@
 #include "process.h"
+#include "variants.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -217,8 +218,8 @@ static void onStartMessage(QtMsgType type, const QMessageLogContext &context,
 
 void prepareProcess()
 {
-#ifdef GLTRIANGLE_WITHOUT_PROCESS_CARE
-    return; // the benchmark's variant that measures the care
+#ifdef GLTRIANGLE_WITHOUT_PROCESS_CARE // a variant's switch (variants.h)
+    return;
 #endif
     openClosedStandardDescriptors();
     // The pointer lines are best effort: a reader that has gone away must
@@ -236,7 +237,7 @@ void prepareProcess()
 // milliseconds; resizing comes after the first frame.
 void returnFreedBuffers()
 {
-#ifdef GLTRIANGLE_WITHOUT_PROCESS_CARE
+#ifdef GLTRIANGLE_WITHOUT_PROCESS_CARE // a variant's switch (variants.h)
     return;
 #endif
 #ifdef __GLIBC__
@@ -274,8 +275,8 @@ void endOnBrokenX11Connection()
 
 void settleDisplayBeforeTeardown()
 {
-#ifdef GLTRIANGLE_WITHOUT_TEARDOWN_SETTLE
-    return; // the benchmark's variant that measures the round trip
+#ifdef GLTRIANGLE_WITHOUT_TEARDOWN_SETTLE // a variant's switch (variants.h)
+    return;
 #endif
     qAddPostRoutine(finishDisplayReads);
 }
