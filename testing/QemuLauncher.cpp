@@ -24,9 +24,10 @@ bool QemuLauncher::hasQt6() const
     return access((sysroot + "/usr/lib/" + triplet + "/qt6/plugins").c_str(), R_OK) == 0;
 }
 
-// On that general path, the Qt 6 window on armhf shows the triangle's edges
-// up to a pixel off along their length; Qt 5, drawing through OpenGL ES
-// there, shows them exactly.
+// Through llvmpipe's general texture path, which prepare() chooses there,
+// the Qt 6 window on armhf shows the triangle's edges up to a pixel off
+// along their length; Qt 5, drawing through OpenGL ES there, shows them
+// exactly.
 bool QemuLauncher::drawsEdgesExactly() const
 {
     return triplet != "arm-linux-gnueabihf" || !hasQt6();
