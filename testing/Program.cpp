@@ -211,8 +211,19 @@ bool Program::start(const std::vector<std::string> &argv)
 
 bool Program::hasExited()
 {
-    if (!exited && id > 0)
+    if (exited || id <= 0)
+        return exited;
+    if (!ownGroup) {
         exited = waitpid(id, &waitStatus, WNOHANG) == id;
+        return exited;
+    }
+    // A leader that has ended is left unreaped until its group is ended:
+    // until then the group's id cannot name another process's group.
+    siginfo_t ended = {};
+    if (waitid(P_PID, id_t(id), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == id) {
+        ::kill(-id, SIGKILL);
+        exited = waitpid(id, &waitStatus, 0) == id;
+    }
     return exited;
 }
 

@@ -52,9 +52,9 @@ public:
     // SIGKILL unless set: a server that must end what it serves first asks
     // for the signal that has it do so.
     void setDeathSignal(int sig) { deathSignal = sig; }
-    // The program in a process group of its own, which kill() ends whole
-    // while the program lives: a server's helpers that would wait for it
-    // for ever go with it.
+    // The program in a process group of its own, which ends whole with it,
+    // by kill() or once hasExited() finds the program ended: a server's
+    // helpers and children that would outlive it for ever go with it.
     void setOwnGroup() { ownGroup = true; }
 
     // Starts a server that says on a descriptor what it serves once it is
