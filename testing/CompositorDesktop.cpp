@@ -1,6 +1,7 @@
 #include "CompositorDesktop.h"
 
 #include "Wait.h"
+#include "XLocks.h"
 
 #include <cmath>
 #include <csignal>
@@ -52,6 +53,7 @@ void CompositorDesktop::stop()
     liveX();
     x.reset();
     compositor.kill();
+    removeXLocksOf(compositor.pid());
 }
 
 // The Xwayland that serves display, such as ":3", or -1. A compositor may

@@ -2,6 +2,7 @@
 
 #include "Wait.h"
 #include "XDriver.h"
+#include "XLocks.h"
 
 #include <cstdio>
 #include <fstream>
@@ -35,6 +36,7 @@ VirtualDisplay::~VirtualDisplay()
 {
     manager.kill();
     server.kill();
+    removeXLocksOf(server.pid());
     if (!keptLock.empty()) {
         unlink(keptLock.c_str());
         unlink(("/tmp/.X11-unix/X" + display.substr(1)).c_str());
