@@ -1,12 +1,15 @@
 #include "Program.h"
 #include "Wait.h"
+#include "XLocks.h"
 
 #include <QScopeGuard>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 // The testing library's Program, whose processes must end with the test: a
 // server in a process group of its own ends whole, its helpers with it,
@@ -20,6 +23,7 @@ class tst_Program : public QObject
 private slots:
     void ownGroupEndsWhole_data();
     void ownGroupEndsWhole();
+    void killedServersLeaveNoLocks();
 };
 
 // Whether pid has ended: gone, or a zombie that its new parent has yet to
@@ -71,6 +75,48 @@ void tst_Program::ownGroupEndsWhole()
         server.kill();
     QVERIFY2(waitUntil([&] { return hasEnded(helper); }, 5000),
              qPrintable(QString("the server's helper %1 still runs").arg(helper)));
+}
+
+// An X lock file as a server writes it, naming pid.
+static bool writeLock(const std::string &path, pid_t pid)
+{
+    char line[16];
+    std::snprintf(line, sizeof line, "%10ld\n", long(pid));
+    std::ofstream file(path);
+    file << line;
+    return bool(file);
+}
+
+// A killed server's lock files go with it, so that no later server finds
+// their numbers taken; a live process's stay.
+void tst_Program::killedServersLeaveNoLocks()
+{
+    // Two numbers that no server here holds, from those that servers try
+    // last.
+    int number = 63;
+    while (number > 40
+           && (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0
+               || access(("/tmp/.X" + std::to_string(number - 1) + "-lock").c_str(), F_OK) == 0))
+        --number;
+    QVERIFY2(number > 40, "no two free display numbers from :40 to :63");
+    const std::string endedLock = "/tmp/.X" + std::to_string(number) + "-lock";
+    const std::string liveLock = "/tmp/.X" + std::to_string(number - 1) + "-lock";
+    const auto removeLocks = qScopeGuard([&] {
+        unlink(endedLock.c_str());
+        unlink(liveLock.c_str());
+    });
+    Program server;
+    QVERIFY(server.start({"/bin/true"}));
+    QVERIFY(waitUntil([&] { return server.hasExited(); }, 5000));
+    QVERIFY(writeLock(endedLock, server.pid()));
+    QVERIFY(writeLock(liveLock, getpid()));
+
+    removeXLocksOf(server.pid());
+    removeXLocksOf(getpid());
+    QVERIFY2(access(endedLock.c_str(), F_OK) != 0,
+             qPrintable(QString::fromStdString(endedLock + " is still there")));
+    QVERIFY2(access(liveLock.c_str(), F_OK) == 0,
+             qPrintable(QString::fromStdString(liveLock + ", this process's, was removed")));
 }
 
 QTEST_GUILESS_MAIN(tst_Program)
