@@ -43,12 +43,16 @@ void SuperDrag::resize(int width, int height)
     const int toY = std::max(margin, std::min(now.y, screen.height - height - margin));
     if (toX != now.x || toY != now.y) {
         move(toX, toY);
+        // A move that lands off the place asked, as by an edge's resistance,
+        // leaves the resize to start where the window is: waiting longer for
+        // it would spend the whole of the caller's wait, in which it asks
+        // again.
         waitUntil(
             [&] {
                 now = window();
                 return now.x == toX && now.y == toY;
             },
-            20000);
+            3000);
         if (now.isEmpty())
             return;
     }
