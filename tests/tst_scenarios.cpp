@@ -247,11 +247,6 @@ void tst_Scenarios::move(int x, int y)
     desktop->movePointerOver(program->pid(), window, x, y);
 }
 
-// Each move is taken by the program before the next, so that none merges
-// with the next (the toolkit merges queued moves), and its line reaches the
-// reader before the next move, while the program runs, as a user's reader
-// of the lines gets it. Where the desktop's round trip tells that the
-// program has taken the move, that is waited for first.
 // For a pointer or quit check that fails: what the program has printed, its
 // last lines, and whether it has ended.
 QString tst_Scenarios::printedSoFar()
@@ -266,6 +261,11 @@ QString tst_Scenarios::printedSoFar()
     return said;
 }
 
+// Each move is taken by the program before the next, so that none merges
+// with the next (the toolkit merges queued moves), and its line reaches the
+// reader before the next move, while the program runs, as a user's reader
+// of the lines gets it. Where the desktop's round trip tells that the
+// program has taken the move, that is waited for first.
 bool tst_Scenarios::moveAndWait(int x, int y)
 {
     const size_t before = lines().size();
