@@ -37,10 +37,8 @@ VirtualDisplay::~VirtualDisplay()
     manager.kill();
     server.kill();
     removeXLocksOf(server.pid());
-    if (!keptLock.empty()) {
-        unlink(keptLock.c_str());
-        unlink(("/tmp/.X11-unix/X" + display.substr(1)).c_str());
-    }
+    if (!keptLock.empty())
+        removeXLock(std::stoi(display.substr(1)));
 }
 
 // A killed server leaves its lock file, and the next server to look at the
