@@ -9,8 +9,8 @@ set -eu
 root=$(project_root)
 # The peers, a desktop's session bus with its accessibility bus, and the
 # Wayland compositor with the toolkits' Wayland plugins.
-install_missing "$(build_packages 6)" qtbase5-dev "$(x11_test_packages)" \
-    "$(wayland_test_packages 6)" qtwayland5 \
+install_missing "$(build_packages 6)" "$(toolkit_packages 5)" "$(x11_test_packages)" \
+    "$(wayland_test_packages 6)" "$(toolkit_wayland_package 5)" \
     libglfw3-dev libsdl2-dev freeglut3-dev libqt5opengl5-dev gnuplot-nox \
     dbus-daemon dbus-bin at-spi2-core
 bench_dir=$root/build-bench

@@ -29,14 +29,39 @@ qt_option() {
     esac
 }
 
-# The Debian packages that building gltriangle against Qt QT (6 or 5) needs.
-build_packages() {
-    echo cmake g++ make libgl-dev libglu1-mesa-dev libgl1-mesa-dri libfontconfig-dev libwayland-dev
-    if [ "$1" = 5 ]; then
+# The Debian packages of Qt QT (6 or 5) that gltriangle builds against, its
+# private headers among them; with gles, Debian's OpenGL ES build of Qt 5,
+# which is the only Qt 5 on armhf: toolkit_packages QT [gles]
+toolkit_packages() {
+    if [ "${2:-}" = gles ]; then
+        echo qtbase5-gles-dev qtbase5-private-gles-dev
+    elif [ "$1" = 5 ]; then
         echo qtbase5-dev qtbase5-private-dev
     else
         echo qt6-base-dev libqt6opengl6-dev qt6-base-private-dev
     fi
+}
+
+# The Wayland platform plugin of Qt QT (6 or 5).
+toolkit_wayland_package() {
+    if [ "$1" = 5 ]; then
+        echo qtwayland5
+    else
+        echo qt6-wayland
+    fi
+}
+
+# The libraries beside the toolkit that gltriangle builds against, and Mesa's
+# drivers that it draws with.
+library_packages() {
+    echo libgl-dev libglu1-mesa-dev libfontconfig-dev libwayland-dev libgl1-mesa-dri
+}
+
+# The Debian packages that building gltriangle against Qt QT (6 or 5) needs.
+build_packages() {
+    echo cmake g++ make
+    library_packages
+    toolkit_packages "$1"
 }
 
 # The Debian packages that the tests need on X11, beside the build's: the
@@ -50,11 +75,17 @@ x11_test_packages() {
 # (6 or 5), beside those of X11.
 wayland_test_packages() {
     echo sway swaybg wayvnc grim xwayland
-    if [ "$1" = 5 ]; then
-        echo qtwayland5
-    else
-        echo qt6-wayland
-    fi
+    toolkit_wayland_package "$1"
+}
+
+# The Debian packages that the end-to-end tests on GNOME and KDE Plasma need
+# against Qt QT (6 or 5), beside those of X11: mutter's screen cast goes
+# through PipeWire and GStreamer, and the fake input client is made from the
+# Plasma protocols.
+desktop_test_packages() {
+    wayland_test_packages "$1"
+    echo mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools \
+        gstreamer1.0-plugins-base kwin-wayland kwin-style-breeze plasma-wayland-protocols
 }
 
 # The build folder of the program against Qt QT (6 or 5).

@@ -56,16 +56,15 @@ cross_build_dir=$root/build-$suffix
 # What the program builds against and what it loads when it runs: the
 # toolkit's X11 platform plugin, Mesa's software renderer with GLX and EGL,
 # and the C++ runtime. On armhf, Debian builds Qt 5 for OpenGL ES.
-sysroot_packages="libc6-dev libgl-dev libglu1-mesa-dev libfontconfig-dev libwayland-dev
-libgl1-mesa-dri libglx-mesa0 libegl-mesa0"
+sysroot_packages="libc6-dev $(library_packages) libglx-mesa0 libegl-mesa0"
 if [ -n "$gles" ]; then
-    sysroot_packages="$sysroot_packages qtbase5-gles-dev qtbase5-private-gles-dev"
+    sysroot_packages="$sysroot_packages $(toolkit_packages 5 gles)"
     host_tools=qtbase5-dev-tools
 elif [ "$qt" = 5 ]; then
-    sysroot_packages="$sysroot_packages qtbase5-dev qtbase5-private-dev"
+    sysroot_packages="$sysroot_packages $(toolkit_packages 5)"
     host_tools=qtbase5-dev-tools
 else
-    sysroot_packages="$sysroot_packages qt6-base-dev libqt6opengl6-dev qt6-base-private-dev qt6-qpa-plugins"
+    sysroot_packages="$sysroot_packages $(toolkit_packages 6) qt6-qpa-plugins"
     host_tools=qt6-base-dev-tools
 fi
 
@@ -138,7 +137,7 @@ make_sysroot() {
 }
 
 install_missing cmake ninja-build pkg-config "$compiler" "$host_tools" xz-utils
-[ "$qt" = 5 ] || install_missing qt6-base-dev
+[ "$qt" = 5 ] || install_missing "$(toolkit_packages 6)"
 [ "$stop_after" != install ] || exit 0
 # The C++ library's headers of the cross compiler's own release.
 sysroot_packages="$sysroot_packages libstdc++-$("$triplet-g++" -dumpversion | cut -d. -f1)-dev"

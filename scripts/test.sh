@@ -66,14 +66,8 @@ all)
     install_missing "$(wayland_test_packages "$qt")"
     [ "$qt" = 6 ] && install_missing weston
     ;;
-desktops)
-    # mutter's screen cast goes through PipeWire and GStreamer; the fake
-    # input client is made from the Plasma protocols.
-    install_missing "$(wayland_test_packages "$qt")" mutter pipewire wireplumber gstreamer1.0-pipewire \
-        gstreamer1.0-tools gstreamer1.0-plugins-base kwin-wayland kwin-style-breeze \
-        plasma-wayland-protocols libwayland-dev
-    ;;
-sanitize) install_missing weston qt6-wayland ;;
+desktops) install_missing "$(desktop_test_packages "$qt")" ;;
+sanitize) install_missing weston "$(toolkit_wayland_package 6)" ;;
 installed) install_missing "$(wayland_test_packages "$qt")" ;;
 windows)
     if [ "$windows_arch" = i686 ]; then

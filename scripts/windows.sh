@@ -217,7 +217,7 @@ build_mesa() {
 
 install_missing cmake ninja-build make "g++-mingw-w64-$package_arch-posix" \
     "binutils-mingw-w64-$package_arch" \
-    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev dpkg-dev xz-utils perl \
+    "$(toolkit_packages 6)" qt6-base-dev-tools dpkg-dev xz-utils perl \
     meson python3-mako bison flex libgl1-mesa-dri
 [ "$stop_after" != install ] || exit 0
 
