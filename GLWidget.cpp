@@ -47,15 +47,6 @@ GLWidget::~GLWidget()
     }
 }
 
-QString GLWidget::missingOpenGL() const
-{
-#ifdef GLTRIANGLE_WITHOUT_OPENGL_CHECK // a variant's switch (variants.h)
-    return QString();
-#endif
-    // A view that got no context is no witness of why.
-    return isValid() ? QString() : ::missingOpenGL();
-}
-
 void GLWidget::initializeGL()
 {
 #ifndef GLTRIANGLE_WITHOUT_OPENGL_CHECK // a variant's switch (variants.h)
@@ -119,6 +110,23 @@ void GLWidget::paintGL()
     glVertex2f(100, 500);
     glVertex2f(500, 100);
     glEnd();
+}
+
+void GLWidget::showEvent(QShowEvent *event)
+{
+    // The toolkit has made the view's context by now, or failed to: one made
+    // is checked in initializeGL, and a view without one is no witness of
+    // why, so a context made for the purpose is asked.
+    QOpenGLWidget::showEvent(event);
+#ifndef GLTRIANGLE_WITHOUT_OPENGL_CHECK // a variant's switch (variants.h)
+    if (fallsShort || isValid())
+        return;
+    const QString missing = ::missingOpenGL();
+    if (!missing.isEmpty()) {
+        fallsShort = true;
+        emit openGLFallsShort(missing);
+    }
+#endif
 }
 
 void GLWidget::resizeEvent(QResizeEvent *event)

@@ -17,19 +17,18 @@ public:
     explicit GLWidget(QWidget *parent = nullptr);
     ~GLWidget() override;
 
-    // What the OpenGL lacks for the toolkit's widget, as one sentence, where
-    // the view, shown, got no context at all; an empty string otherwise.
-    QString missingOpenGL() const;
-
 signals:
-    // The view's own context, made as it is first shown, falls short; sent
-    // before the toolkit goes on to the framebuffer object that such an
-    // OpenGL cannot make, which crashes.
+    // The OpenGL cannot carry the view, told once, as the view is first
+    // shown: its own context falls short, sent before the toolkit goes on to
+    // the framebuffer object that such an OpenGL cannot make, which crashes;
+    // or it got no context at all, sent before its first frame, which would
+    // come with the window blank.
     void openGLFallsShort(const QString &missing);
 
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -40,7 +39,7 @@ private:
 
     // The drawing on an OpenGL ES context; null on desktop OpenGL.
     std::unique_ptr<EsTriangle> esTriangle;
-    // The view's own context falls short: then nothing is drawn.
+    // The OpenGL falls short, and has been told: then nothing is drawn.
     bool fallsShort = false;
 };
 

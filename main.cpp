@@ -47,15 +47,6 @@ static void keepStartSize(GLWidget &window)
     });
 }
 
-// True when missing is empty; otherwise tells the user what is missing.
-static bool openGLSuffices(const QString &missing)
-{
-    if (missing.isEmpty())
-        return true;
-    reportMissingOpenGL(missing);
-    return false;
-}
-
 int main(int argc, char *argv[])
 {
     prepareProcess();
@@ -68,26 +59,20 @@ int main(int argc, char *argv[])
         endOnBrokenX11Connection();
         lightenTeardown();
         settleDisplayBeforeTeardown();
-        if (!openGLSuffices(missingOpenGLBeforeWindow()))
+        if (const QString missing = missingOpenGLBeforeWindow(); !missing.isEmpty()) {
+            reportMissingOpenGL(missing);
             return 1;
+        }
         GLWidget window;
-        // The view's own context, made as it is shown, says whether OpenGL
-        // carries the toolkit's widget. One that falls short ends the
-        // program there and then, before the toolkit's next step crashes and
-        // before any frame, as a start without a display ends.
+        // The view tells, as it is shown, an OpenGL that cannot carry it. The
+        // program ends there and then, before the toolkit's next step crashes
+        // and before any frame, as a start without a display ends.
         QObject::connect(&window, &GLWidget::openGLFallsShort, [](const QString &missing) {
             reportMissingOpenGL(missing);
             std::_Exit(1);
         });
         window.resize(800, 600);
         window.show();
-        // A view that got no context at all is told before its first frame,
-        // which comes only in the event loop, with the window gone.
-        const QString missing = window.missingOpenGL();
-        if (!missing.isEmpty())
-            window.hide();
-        if (!openGLSuffices(missing))
-            return 1;
 #ifdef GLTRIANGLE_BUSY_START // a variant's switch (variants.h)
         // The tests' variant of a start on a busy machine: a frame more
         // before the compositor's answer to the size.

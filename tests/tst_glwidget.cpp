@@ -80,6 +80,10 @@ void tst_GLWidget::initTestCase()
 
 void tst_GLWidget::init()
 {
+    // That case shows views of its own, on an OpenGL that may give none a
+    // frame.
+    if (qstrcmp(QTest::currentTestFunction(), "openGLFallsShort") == 0)
+        return;
     view = new GLWidget;
     view->resize(800, 600);
     view->show();
@@ -280,28 +284,39 @@ void tst_GLWidget::contextKind()
 }
 
 // Mesa reads the OpenGL version it is told (MESA_GL_VERSION_OVERRIDE) as the
-// display is first opened; the entry tst_glwidget.oldopengl tells it 1.5 for
-// this case alone. Told a version below 2.0, a view says so as its context
-// is made, once, with the sentence the user reads; on a sufficient OpenGL
-// it draws without a word.
+// display is first opened; the entries tst_glwidget.oldopengl and
+// tst_glwidget.oldopengl-egl tell it 1.5 for this case alone. Told a version
+// below 2.0, a view says so as show() makes it, before any frame, once, with
+// the sentence the user reads: through GLX its context is made and falls
+// short; through EGL, Mesa makes none at all, and the toolkit's first frame
+// would crash, so the view is hidden again at once, as the program ends. On a
+// sufficient OpenGL it draws without a word.
 void tst_GLWidget::openGLFallsShort()
 {
     const QByteArray told = qgetenv("MESA_GL_VERSION_OVERRIDE");
     GLWidget fresh;
     QSignalSpy fallsShort(&fresh, &GLWidget::openGLFallsShort);
-    QSignalSpy swapped(&fresh, &QOpenGLWidget::frameSwapped);
     fresh.resize(300, 200);
-    fresh.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     if (told.isEmpty() || told.toDouble() >= 2.0) {
+        QSignalSpy swapped(&fresh, &QOpenGLWidget::frameSwapped);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
         QTRY_VERIFY(swapped.count() > 0);
         QCOMPARE(fallsShort.count(), 0);
         return;
     }
-    QTRY_COMPARE(fallsShort.count(), 1);
-    QCOMPARE(fallsShort.first().first().toString(),
-             "OpenGL " + QString::fromLatin1(told)
-                 + " is too old; needs OpenGL 2.0 or later with framebuffer objects");
+    const QString needed = "; needs OpenGL 2.0 or later with framebuffer objects";
+    const QString expected = qgetenv("QT_XCB_GL_INTEGRATION") == "xcb_egl"
+        ? "no OpenGL context could be made" + needed
+        : "OpenGL " + QString::fromLatin1(told) + " is too old" + needed;
+    fresh.show();
+    fresh.hide();
+    QCOMPARE(fallsShort.count(), 1);
+    QCOMPARE(fallsShort.first().first().toString(), expected);
+    // Shown again, as after a minimize, it does not tell twice.
+    fresh.show();
+    fresh.hide();
+    QCOMPARE(fallsShort.count(), 1);
 }
 
 int main(int argc, char *argv[])
