@@ -164,7 +164,7 @@ std::optional<double> resizing(Desktop &desktop, Program &program, const Peer &p
     for (int i = 0; i < resizes && followed; ++i) {
         const int h = i == resizes - 1 ? height : 500 + 50 * (i % 2);
         desktop.resize(pid, width, h);
-        if (!desktop.resizesAtOnce())
+        if (!desktop.has(Desktop::Capability::ResizesAtOnce))
             followed = waitForSize(desktop, program, h);
     }
     // Drawn where only a window 600 high reaches: on X the window keeps the

@@ -22,11 +22,10 @@
 // table then shows how the program's figures divide between the two.
 
 #include "Chart.h"
+#include "Desktops.h"
 #include "Measure.h"
 #include "Peer.h"
 #include "Report.h"
-#include "SwayDesktop.h"
-#include "XDesktop.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -109,12 +108,12 @@ int main(int argc, char *argv[])
         // No window manager: the window is the program's own, at the
         // top-left; the screen blue where no window is, so that a frame
         // of black shows.
-        XDesktop desktop({24, false, 1, 0x0000ff});
-        if (!desktop.isRunning()) {
+        const std::unique_ptr<Desktop> desktop = makeXDesktop("x11-no-wm", 0x0000ff);
+        if (!desktop->isRunning()) {
             std::fprintf(stderr, "no virtual display\n");
             return 1;
         }
-        onX = measure(desktop, peers, setups, runs, startsOnly, output);
+        onX = measure(*desktop, peers, setups, runs, startsOnly, output);
     }
     if (onX.empty())
         return 1;
@@ -122,13 +121,13 @@ int main(int argc, char *argv[])
         report.addTable(samples);
 
     if (wayland) {
-        SwayDesktop desktop(SwayDesktop::Platform::Wayland);
-        if (!desktop.isRunning()) {
+        const std::unique_ptr<Desktop> desktop = makeDesktop("wayland");
+        if (!desktop->isRunning()) {
             std::fprintf(stderr, "no headless sway\n");
             return 1;
         }
         const std::vector<Samples> onWayland = measure(
-            desktop, waylandPeers, {{"On Wayland (headless sway), with a session bus", true}}, runs,
+            *desktop, waylandPeers, {{"On Wayland (headless sway), with a session bus", true}}, runs,
             startsOnly, output);
         if (onWayland.empty())
             return 1;

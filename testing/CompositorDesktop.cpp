@@ -14,9 +14,12 @@
 
 CompositorDesktop::CompositorDesktop(const std::string &compositorName,
                                      const std::string &desktopName, Platform platform,
-                                     double outputScale)
-    : platform(platform)
-    , outputScale(outputScale)
+                                     const Facts &facts)
+    : Desktop(facts)
+    , width(facts.screenWidth)
+    , height(facts.screenHeight)
+    , platform(platform)
+    , outputScale(facts.scale)
     , folder("/tmp/gltriangle-desktop")
     , compositorName(compositorName)
     , desktopName(desktopName)

@@ -24,16 +24,9 @@ public:
     // A compositor ends on a fault of its own now and then, and Xwayland
     // with it.
     bool hasCrashed() override { return running && compositor.hasExited(); }
-    // 1920x1200 window pixels, whatever the scale, as a laptop's screen
-    // that is scaled for its density.
-    Rect screen() const override { return screenRect(0, 0, width, height); }
-    double scale() const override { return outputScale; }
-    // The compositor tells its clients the scale itself.
-    double toolkitScale() const override { return 1; }
     std::string xDisplay() const override { return xDisplayName; }
     std::vector<std::string> client(Program &program,
                                     const std::vector<std::string> &argv) const override;
-    bool movesOnEnter() const override { return platform != Platform::Wayland; }
 
     // Whether its clients are native on Wayland or on its Xwayland.
     Platform clientPlatform() const { return platform; }
@@ -42,19 +35,16 @@ public:
     // native Wayland, its Xwayland on Xwayland. The desktop is of no more
     // use then.
     void killDisplay();
-    // A desktop's compositor frames its windows, its title bars drawn by the
-    // compositor or, on Wayland, by the toolkit.
-    bool framesWindows() const override { return true; }
     // The compositor's, the bus's and the screen cast's logs, each in the
     // session's folder; Xwayland's lines are in its compositor's.
     std::string logTails(int lines) const override;
 
 protected:
     // compositorName as messages give it, such as "headless sway", and
-    // desktopName as XDG_CURRENT_DESKTOP gives it, or empty; its output at
-    // outputScale screen pixels to a window pixel.
+    // desktopName as XDG_CURRENT_DESKTOP gives it, or empty; its output of
+    // the facts' size and scale.
     CompositorDesktop(const std::string &compositorName, const std::string &desktopName,
-                      Platform platform, double outputScale = 1);
+                      Platform platform, const Facts &facts);
     ~CompositorDesktop() override;
 
     // A session bus of its own; false when it does not start.
@@ -108,7 +98,8 @@ protected:
     // must outlive it calls this first.
     void stop();
 
-    static constexpr int width = 1920, height = 1200;
+    // Its output's size in window pixels.
+    const int width, height;
     const Platform platform;
     const double outputScale;
     TemporaryFolder folder;

@@ -3,6 +3,17 @@
 #include <cmath>
 #include <sstream>
 
+Desktop::Desktop(const Facts &facts)
+    : facts(facts)
+{ }
+
+// Each edge at the nearest screen pixel, as a compositor scales a place.
+Rect Desktop::screen() const
+{
+    return {0, 0, int(std::lround(facts.screenWidth * facts.scale)),
+            int(std::lround(facts.screenHeight * facts.scale))};
+}
+
 std::string Desktop::scaleInName() const
 {
     if (scale() == 1)

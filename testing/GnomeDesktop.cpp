@@ -10,8 +10,8 @@
 #include <fstream>
 #include <regex>
 
-GnomeDesktop::GnomeDesktop(Platform platform, double outputScale)
-    : CompositorDesktop("GNOME (headless mutter)", "GNOME", platform, outputScale)
+GnomeDesktop::GnomeDesktop(Platform platform, const Facts &facts)
+    : CompositorDesktop("GNOME (headless mutter)", "GNOME", platform, facts)
 {
     running = start();
 }

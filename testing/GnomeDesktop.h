@@ -22,20 +22,13 @@
 class GnomeDesktop : public CompositorDesktop
 {
 public:
-    explicit GnomeDesktop(Platform platform, double outputScale = 1);
+    GnomeDesktop(Platform platform, const Facts &facts);
     ~GnomeDesktop() override;
 
     Rect window(long pid) override;
     // On Wayland, a window is known by its pixels alone.
     bool waitUntilClear(int timeoutMs) override;
     std::string title(long pid) override { return xTitle(pid); }
-    bool readsTitles() const override { return platform != Platform::Wayland; }
-    // mutter may keep the move that enters a window it is still mapping,
-    // which then never reaches the program, on Xwayland too.
-    bool movesOnEnter() const override { return false; }
-    // mutter ends now and then as it closes an X11 window: twenty in a row
-    // mostly end it.
-    bool closesManyInARow() const override { return platform == Platform::Wayland; }
     std::vector<uint32_t> capture(const Rect &rect) override;
 
     Input &input() override { return *remote; }

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-KdeDesktop::KdeDesktop(Platform platform, double outputScale)
-    : CompositorDesktop("KDE Plasma (headless KWin)", "KDE", platform, outputScale)
+KdeDesktop::KdeDesktop(Platform platform, const Facts &facts)
+    : CompositorDesktop("KDE Plasma (headless KWin)", "KDE", platform, facts)
 {
     running = start();
 }

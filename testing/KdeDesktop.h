@@ -19,7 +19,7 @@
 class KdeDesktop : public CompositorDesktop
 {
 public:
-    explicit KdeDesktop(Platform platform, double outputScale = 1);
+    KdeDesktop(Platform platform, const Facts &facts);
     ~KdeDesktop() override;
 
     Rect window(long pid) override;

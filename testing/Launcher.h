@@ -1,6 +1,8 @@
 #ifndef LAUNCHER_H
 #define LAUNCHER_H
 
+#include <QFlags>
+
 #include <string>
 #include <vector>
 
@@ -8,12 +10,61 @@ class Desktop;
 class Program;
 
 // How the program under test starts on a desktop: as it is, or through
-// something that runs a program built for another system, and what that
-// changes of what a user sees.
+// something that runs a program built for another system. What that
+// changes of what a user sees is each launcher's row in Launchers.cpp.
 class Launcher
 {
 public:
+    // What the program shows or proves when started this way.
+    enum class Capability {
+        // Ctrl+C, kill and a closed terminal reach the program as signals.
+        StopSignals = 0x1,
+        // The program's standard output can be a terminal it writes to.
+        WritesToTerminal = 0x2,
+        // The program opens a standard output that was closed at its start
+        // on /dev/null, where its lines' writes then succeed.
+        OpensClosedOutput = 0x4,
+        // The renderer under the program draws the triangle's edges where
+        // their pixels' middles say; without this, up to a pixel from them.
+        DrawsEdgesExactly = 0x8,
+        // The move that brings the pointer onto the window prints.
+        MovesOnEnter = 0x10,
+        // The desktop's round trip (Desktop::waitForInput) proves that the
+        // program has taken the events before it.
+        AnswersForProgram = 0x20,
+        // The program carries an OpenGL of its own that it falls back to
+        // where the system's is too weak (setOwnOpenGLVariable()).
+        OwnOpenGL = 0x40,
+        // The program's fatal message also shows in a box that the user
+        // answers.
+        ShowsMessageBoxes = 0x80,
+    };
+    Q_DECLARE_FLAGS(Capabilities, Capability)
+
+    // What its row says of it.
+    struct Facts
+    {
+        Capabilities capabilities;
+        // What ends each printed line.
+        std::string lineEnd = "\n";
+        // How much the program's resident memory may grow over a long run
+        // for reasons not its own, in KiB.
+        long residentNoiseKiB = 0;
+        // What comes before the name of a variable that the program is to
+        // read, in the environment that the launcher is given.
+        std::string variablePrefix;
+    };
+
     virtual ~Launcher() = default;
+
+    bool has(Capability capability) const { return facts.capabilities.testFlag(capability); }
+    const std::string &lineEnd() const { return facts.lineEnd; }
+    long residentNoiseKiB() const { return facts.residentNoiseKiB; }
+    // The name under which the program reads the toolkit's variable name.
+    std::string toolkitVariable(const std::string &name) const
+    {
+        return facts.variablePrefix + name;
+    }
 
     virtual std::string name() const = 0;
     // False when it could not be set up on the desktop.
@@ -21,34 +72,6 @@ public:
     // Sets program up to run argv on desktop and returns the command line.
     virtual std::vector<std::string> prepare(Program &program, const Desktop &desktop,
                                              const std::vector<std::string> &argv) const = 0;
-    // The name under which the program reads the toolkit's variable name.
-    virtual std::string toolkitVariable(const std::string &name) const { return name; }
-
-    // Whether Ctrl+C, kill and a closed terminal reach the program as signals.
-    virtual bool hasStopSignals() const { return true; }
-    // What ends each printed line.
-    virtual std::string lineEnd() const { return "\n"; }
-    // Whether the program's standard output can be a terminal it writes to.
-    virtual bool writesToTerminal() const { return true; }
-    // Whether the program opens a standard output that was closed at its
-    // start on /dev/null, where its lines' writes then succeed.
-    virtual bool opensClosedOutput() const { return true; }
-    // Whether the renderer under the program draws the triangle's edges
-    // where their pixels' middles say, or strays up to a pixel from them.
-    virtual bool drawsEdgesExactly() const { return true; }
-    // Whether the move that brings the pointer onto the window prints.
-    virtual bool movesOnEnter() const { return true; }
-    // Whether the desktop's round trip (Desktop::waitForInput) proves that
-    // the program has taken the events before it. Wine answers it ahead of
-    // the program.
-    virtual bool answersForProgram() const { return true; }
-    // How much the program's resident memory may grow over a long run for
-    // reasons not its own, in KiB: natively the C library's arenas.
-    virtual long residentNoiseKiB() const { return 5 * 1024; }
-
-    // Whether the program carries an OpenGL of its own that it falls back to
-    // where the system's is too weak, as a Windows build its software OpenGL.
-    virtual bool hasOwnOpenGL() const { return false; }
     // Sets a variable that the program's own OpenGL reads but the system's
     // under it does not, or clears it when value is empty; false where it
     // cannot.
@@ -56,9 +79,16 @@ public:
     {
         return false;
     }
-    // Whether the program's fatal message also shows in a box that the user
-    // answers.
-    virtual bool showsMessageBoxes() const { return false; }
+
+protected:
+    explicit Launcher(const Facts &facts)
+        : facts(facts)
+    { }
+
+private:
+    const Facts facts;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Launcher::Capabilities)
 
 #endif

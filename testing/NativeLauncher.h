@@ -7,6 +7,10 @@
 class NativeLauncher : public Launcher
 {
 public:
+    explicit NativeLauncher(const Facts &facts)
+        : Launcher(facts)
+    { }
+
     std::string name() const override { return "native"; }
     std::vector<std::string> prepare(Program &program, const Desktop &desktop,
                                      const std::vector<std::string> &argv) const override;

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 QemuLauncher::QemuLauncher(const std::string &name, const std::string &emulator,
-                           const std::string &sysroot, const std::string &triplet)
-    : launcherName(name)
+                           const std::string &sysroot, const std::string &triplet,
+                           const Facts &facts)
+    : Launcher(facts)
+    , launcherName(name)
     , emulator(emulator)
     , sysroot(sysroot)
     , triplet(triplet)
@@ -19,18 +21,9 @@ bool QemuLauncher::isReady() const
         && access((sysroot + "/usr/lib/" + triplet).c_str(), R_OK) == 0;
 }
 
-bool QemuLauncher::hasQt6() const
+bool QemuLauncher::hasQt6(const std::string &sysroot, const std::string &triplet)
 {
     return access((sysroot + "/usr/lib/" + triplet + "/qt6/plugins").c_str(), R_OK) == 0;
-}
-
-// Through llvmpipe's general texture path, which prepare() chooses there,
-// the Qt 6 window on armhf shows the triangle's edges up to a pixel off
-// along their length; Qt 5, drawing through OpenGL ES there, shows them
-// exactly.
-bool QemuLauncher::drawsEdgesExactly() const
-{
-    return triplet != "arm-linux-gnueabihf" || !hasQt6();
 }
 
 std::vector<std::string> QemuLauncher::prepare(Program &program, const Desktop &desktop,
@@ -42,12 +35,12 @@ std::vector<std::string> QemuLauncher::prepare(Program &program, const Desktop &
     // The toolkit looks for its plugin folder with a call that qemu 7.2 does
     // not send into the sysroot, so it is named there in full.
     const std::string libraries = sysroot + "/usr/lib/" + triplet;
-    program.setEnvironment("QT_PLUGIN_PATH",
-                           libraries + (hasQt6() ? "/qt6/plugins" : "/qt5/plugins"));
+    program.setEnvironment(
+        "QT_PLUGIN_PATH", libraries + (hasQt6(sysroot, triplet) ? "/qt6/plugins" : "/qt5/plugins"));
     // Emulated on armhf, Debian 12's llvmpipe fills the Qt 6 window all red
     // when it draws the view's texture into it on its fast path for 8-bit
     // textures; the view's own pixels are right, and its general path draws
-    // the window nearly right (drawsEdgesExactly()).
+    // the window nearly right (see its row in Launchers.cpp).
     if (triplet == "arm-linux-gnueabihf")
         program.setEnvironment("GALLIVM_PERF", "no_aos_sampling");
     return desktop.client(program, argv);

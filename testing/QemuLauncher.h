@@ -12,17 +12,17 @@ public:
     // emulator such as qemu-aarch64, and the sysroot's multiarch triplet,
     // such as aarch64-linux-gnu.
     QemuLauncher(const std::string &name, const std::string &emulator, const std::string &sysroot,
-                 const std::string &triplet);
+                 const std::string &triplet, const Facts &facts);
 
     std::string name() const override { return launcherName; }
     bool isReady() const override;
-    bool drawsEdgesExactly() const override;
     std::vector<std::string> prepare(Program &program, const Desktop &desktop,
                                      const std::vector<std::string> &argv) const override;
 
-private:
-    bool hasQt6() const;
+    // Whether the sysroot's toolkit is Qt 6.
+    static bool hasQt6(const std::string &sysroot, const std::string &triplet);
 
+private:
     std::string launcherName;
     std::string emulator;
     std::string sysroot;

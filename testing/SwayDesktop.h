@@ -15,7 +15,7 @@
 class SwayDesktop : public CompositorDesktop
 {
 public:
-    explicit SwayDesktop(Platform platform, double outputScale = 1);
+    SwayDesktop(Platform platform, const Facts &facts);
     ~SwayDesktop() override;
 
     std::vector<std::string> client(Program &program,
@@ -35,12 +35,6 @@ public:
     void resize(long pid, int width, int height) override;
     void moveWindow(long pid, int x, int y) override;
     void close(long pid) override;
-    // sway (1.7 at least) draws a growing window at its old place for good, though it
-    // says it is centred, when the window's frame answers come late.
-    bool placesLateResizesAsItSays() const override { return false; }
-
-    // Its windows float without borders.
-    bool framesWindows() const override { return false; }
 
 private:
     bool start();

@@ -2,8 +2,9 @@
 
 #include "Desktop.h"
 
-WineLauncher::WineLauncher(const Desktop &desktop)
-    : display(desktop.xDisplay())
+WineLauncher::WineLauncher(const Desktop &desktop, const Facts &facts)
+    : Launcher(facts)
+    , display(desktop.xDisplay())
     , prefix(display)
 { }
 

@@ -3,8 +3,9 @@
 #include "Program.h"
 #include "Wait.h"
 
-XDesktop::XDesktop(const Options &chosen)
-    : options(chosen)
+XDesktop::XDesktop(const Options &chosen, const Facts &facts)
+    : Desktop(facts)
+    , options(chosen)
 {
     const Rect size = screen();
     display = std::make_unique<VirtualDisplay>(

@@ -18,20 +18,14 @@ public:
     {
         int depth = 24;
         bool windowManager = true;
-        double scale = 1;
         // The screen where no window is, 0xRRGGBB.
         uint32_t background = 0x000000;
     };
 
-    explicit XDesktop(const Options &options);
+    XDesktop(const Options &options, const Facts &facts);
 
     std::string name() const override;
     bool isRunning() const override { return x && x->isOpen(); }
-    Rect screen() const override
-    {
-        return {0, 0, int(2560 * options.scale), int(1600 * options.scale)};
-    }
-    double scale() const override { return options.scale; }
     std::string xDisplay() const override { return display->name(); }
     std::vector<std::string> client(Program &program,
                                     const std::vector<std::string> &argv) const override;
@@ -44,15 +38,11 @@ public:
     Input &input() override { return *x; }
 
     bool waitForInput(long pid, int timeoutMs) override;
-    bool answersInput() const override { return true; }
     bool waitForFocus(long pid, int timeoutMs) override;
 
     void resize(long pid, int width, int height) override;
     void moveWindow(long pid, int px, int py) override;
     void close(long pid) override;
-    bool resizesAtOnce() const override { return !options.windowManager; }
-
-    bool framesWindows() const override { return options.windowManager; }
 
     // Ends the X server under everything that runs on it; our own
     // connection goes first, and nothing else may be asked of it then.

@@ -1,9 +1,9 @@
+#include "Desktops.h"
 #include "Launchers.h"
 #include "Picture.h"
 #include "PointerLines.h"
 #include "Program.h"
 #include "Wait.h"
-#include "XDesktop.h"
 
 #include <QtTest>
 
@@ -85,11 +85,11 @@ QString tst_Endurance::memoryGrowth(long beforeKiB, long afterKiB) const
 
 void tst_Endurance::soak()
 {
-    XDesktop desktop({24, true, 1});
+    const std::unique_ptr<XDesktop> desktop = makeXDesktop("x11-depth24");
     Program program;
     const std::string output = dir.filePath("soak.txt").toStdString();
     program.setOutput(Program::Output::File, output);
-    QVERIFY(start(program, desktop));
+    QVERIFY(start(program, *desktop));
 
     // The i-th move's place, inside the smallest of the sizes.
     const auto place = [](int i) { return QPoint(5 + i % 290, 5 + i * 7 % 190); };
@@ -97,20 +97,20 @@ void tst_Endurance::soak()
     const QSize sizes[] = {{300, 200}, {1000, 800}, {640, 480}, {800, 600}};
     long afterFirstThousand = 0;
     for (int i = 0; i < moves; ++i) {
-        desktop.input().movePointer(window.x + place(i).x(), window.y + place(i).y());
+        desktop->input().movePointer(window.x + place(i).x(), window.y + place(i).y());
         // A ping now and then keeps the program's queue short; the moves in
         // between may merge, as a fast pointer's do.
         if (i % 10 == 9)
-            QVERIFY2(desktop.waitForInput(program.pid(), timeoutMs),
+            QVERIFY2(desktop->waitForInput(program.pid(), timeoutMs),
                      qPrintable(QString("no answer at move %1").arg(i)));
         if (i == 999)
             afterFirstThousand = program.residentKiB();
         if (i % (moves / resizes) == 0) {
             const QSize size = sizes[i / (moves / resizes) % 4];
-            desktop.resize(program.pid(), size.width(), size.height());
+            desktop->resize(program.pid(), size.width(), size.height());
             QVERIFY2(waitUntil(
                          [&] {
-                             window = desktop.window(program.pid());
+                             window = desktop->window(program.pid());
                              return window.width == size.width() && window.height == size.height();
                          },
                          timeoutMs),
@@ -122,11 +122,11 @@ void tst_Endurance::soak()
                                     .arg(size.height())));
         }
     }
-    QVERIFY(desktop.waitForInput(program.pid(), timeoutMs));
+    QVERIFY(desktop->waitForInput(program.pid(), timeoutMs));
     std::string mismatch = "not drawn";
     QVERIFY2(waitUntil(
                  [&] {
-                     mismatch = windowMismatch(desktop, desktop.window(program.pid()));
+                     mismatch = windowMismatch(*desktop, desktop->window(program.pid()));
                      return mismatch.empty();
                  },
                  timeoutMs),
@@ -134,9 +134,9 @@ void tst_Endurance::soak()
     const long atEnd = program.residentKiB();
     qInfo("resident: %ld KiB after 1,000 moves, %ld KiB at the end", afterFirstThousand, atEnd);
 
-    QVERIFY(desktop.waitForFocus(program.pid(), timeoutMs));
-    desktop.input().pressKey(XK_Escape);
-    desktop.input().releaseKey(XK_Escape);
+    QVERIFY(desktop->waitForFocus(program.pid(), timeoutMs));
+    desktop->input().pressKey(XK_Escape);
+    desktop->input().releaseKey(XK_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), timeoutMs);
     QVERIFY2(WIFEXITED(program.status()),
              qPrintable(QString("wait status %1").arg(program.status())));
@@ -148,7 +148,7 @@ void tst_Endurance::soak()
     // Where the ping is the program's own answer, the program has taken
     // every move before it, so the last move of each ten has its line, in
     // order: moves that merge give the last one's place.
-    if (launcher->answersForProgram()) {
+    if (launcher->has(Launcher::Capability::AnswersForProgram)) {
         size_t at = 0;
         for (int i = 9; i < moves; i += 10) {
             const std::string line
@@ -177,9 +177,9 @@ void tst_Endurance::resizeMemory()
 {
     if (sanitized())
         QSKIP("memory not checked: the sanitizers' allocator holds freed memory back");
-    XDesktop desktop({24, false, 1});
+    const std::unique_ptr<XDesktop> desktop = makeXDesktop("x11-no-wm");
     Program program;
-    QVERIFY(start(program, desktop));
+    QVERIFY(start(program, *desktop));
     QVERIFY(waitUntilQuiet(program, 1000, timeoutMs));
     const long atStart = program.residentKiB();
     // The last size is the first one's.
@@ -187,18 +187,18 @@ void tst_Endurance::resizeMemory()
     const int rounds = 100;
     for (int round = 0; round < rounds; ++round) {
         for (const QSize &size : sizes) {
-            desktop.resize(program.pid(), size.width(), size.height());
+            desktop->resize(program.pid(), size.width(), size.height());
             // The answer comes once the program has taken the new size, with
             // its new buffers.
-            QVERIFY2(desktop.waitForInput(program.pid(), timeoutMs),
+            QVERIFY2(desktop->waitForInput(program.pid(), timeoutMs),
                      qPrintable(QString("no answer in round %1").arg(round)));
             // Drawn at that size, so that the new buffers were made.
             std::string mismatch;
             QVERIFY2(waitUntil(
                          [&] {
-                             const Rect shown = desktop.window(program.pid());
+                             const Rect shown = desktop->window(program.pid());
                              mismatch = shown.width == size.width() && shown.height == size.height()
-                                 ? windowMismatch(desktop, shown)
+                                 ? windowMismatch(*desktop, shown)
                                  : "the window is " + std::to_string(shown.width) + 'x'
                                      + std::to_string(shown.height);
                              return mismatch.empty();
@@ -217,20 +217,20 @@ void tst_Endurance::resizeMemory()
     QVERIFY2(atStart > 0, qPrintable(QString("resident %1 KiB").arg(atStart)));
     const QString grown = memoryGrowth(atStart, atEnd);
     QVERIFY2(grown.isEmpty(), qPrintable(grown));
-    desktop.close(program.pid());
+    desktop->close(program.pid());
     QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), timeoutMs);
 }
 
 void tst_Endurance::idle()
 {
-    XDesktop desktop({24, true, 1});
+    const std::unique_ptr<XDesktop> desktop = makeXDesktop("x11-depth24");
     // Wine follows a pointer over a window by looking where it is every
     // 400 ms, in the program's own thread, which Windows does without waking
     // the program: the pointer stays off the window.
-    desktop.input().movePointer(desktop.screen().width - 1, desktop.screen().height - 1);
+    desktop->input().movePointer(desktop->screen().width - 1, desktop->screen().height - 1);
     Program program;
-    QVERIFY(start(program, desktop));
-    QVERIFY(desktop.waitForInput(program.pid(), timeoutMs));
+    QVERIFY(start(program, *desktop));
+    QVERIFY(desktop->waitForInput(program.pid(), timeoutMs));
     // The answer to a ping can come while the start's own work still goes
     // on (and Wine answers pings itself): the start is over once a second
     // goes by with no CPU time.
@@ -282,23 +282,23 @@ void tst_Endurance::serverKilled()
         program.setEnvironment("XDG_RUNTIME_DIR", dir.path().toStdString());
         if (!integration.isEmpty())
             program.setEnvironment("QT_XCB_GL_INTEGRATION", integration.toStdString());
-        XDesktop desktop({24, false, 1});
-        QVERIFY2(start(program, desktop), qPrintable(QString("run %1: no window").arg(run)));
+        const std::unique_ptr<XDesktop> desktop = makeXDesktop("x11-no-wm");
+        QVERIFY2(start(program, *desktop), qPrintable(QString("run %1: no window").arg(run)));
         if (drawing) {
             // The server goes just after a new size, which the program is
             // then drawing.
             const QSize sizes[] = {{640, 480}, {1000, 800}, {300, 200}, {801, 603}};
             for (int i = 0; i < 20; ++i) {
-                desktop.resize(program.pid(), sizes[i % 4].width(), sizes[i % 4].height());
-                QVERIFY2(desktop.waitForInput(program.pid(), timeoutMs),
+                desktop->resize(program.pid(), sizes[i % 4].width(), sizes[i % 4].height());
+                QVERIFY2(desktop->waitForInput(program.pid(), timeoutMs),
                          qPrintable(QString("run %1: no answer at resize %2").arg(run).arg(i)));
             }
-            desktop.resize(program.pid(), 700, 500);
+            desktop->resize(program.pid(), 700, 500);
         } else {
             QVERIFY(waitUntilQuiet(program, 1000, timeoutMs));
         }
 
-        desktop.killServer();
+        desktop->killServer();
         QElapsedTimer sinceKill;
         sinceKill.start();
         QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), timeoutMs);

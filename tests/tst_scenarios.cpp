@@ -270,7 +270,8 @@ bool tst_Scenarios::moveAndWait(int x, int y)
 {
     const size_t before = lines().size();
     move(x, y);
-    if (desktop->answersInput() && launcher->answersForProgram()
+    if (desktop->has(Desktop::Capability::AnswersInput)
+        && launcher->has(Launcher::Capability::AnswersForProgram)
         && !desktop->waitForInput(program->pid(), timeoutMs))
         return false;
     return waitUntil([&] { return lines().size() > before; }, timeoutMs);
@@ -283,7 +284,8 @@ bool tst_Scenarios::moveAndWait(int x, int y)
 bool tst_Scenarios::enter(std::vector<std::string> &printed)
 {
     printed.clear();
-    if (desktop->movesOnEnter() && launcher->movesOnEnter()) {
+    if (desktop->has(Desktop::Capability::MovesOnEnter)
+        && launcher->has(Launcher::Capability::MovesOnEnter)) {
         printed.push_back("3, 3");
         return moveAndWait(3, 3);
     }
@@ -377,7 +379,9 @@ bool tst_Scenarios::hasSize(const Rect &window, const QSize &size) const
 
 Shown tst_Scenarios::shownAt(const QSize &size) const
 {
-    const Shown pixelForPixel = launcher->drawsEdgesExactly() ? Shown::AsDrawn : Shown::RoughEdges;
+    const Shown pixelForPixel = launcher->has(Launcher::Capability::DrawsEdgesExactly)
+        ? Shown::AsDrawn
+        : Shown::RoughEdges;
     if (desktop->toolkitScale() == scale())
         return pixelForPixel;
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
@@ -404,7 +408,7 @@ void tst_Scenarios::startsAt800x600()
     // A manager has put its frame, with the title bar, above the window: a
     // row 5 px above it is the frame's, not what the screen shows where no
     // window is, as in its far corner.
-    if (desktop->framesWindows()) {
+    if (desktop->has(Desktop::Capability::FramesWindows)) {
         QVERIFY2(window.y >= 5, qPrintable(QString("the window's top is at y = %1").arg(window.y)));
         const Rect screen = desktop->screen();
         const std::vector<uint32_t> empty
@@ -478,7 +482,7 @@ void tst_Scenarios::followsResizesWhenFramesComeLate()
         QSKIP("only a Wayland compositor answers the toolkit's frames");
     if (lateFrames.isEmpty())
         QSKIP("GLTRIANGLE_LATE_FRAMES names no library that answers them late");
-    if (size.width() > 800 && !desktop->placesLateResizesAsItSays())
+    if (size.width() > 800 && !desktop->has(Desktop::Capability::PlacesLateResizesAsItSays))
         QSKIP("this compositor keeps a window that grows where it was, though it says it is "
               "centred, while its frames are answered late");
     program = std::make_unique<Program>();
@@ -555,7 +559,7 @@ void tst_Scenarios::linesAsTheyHappen()
 {
     QFETCH(Program::Output, to);
 
-    if (to == Program::Output::Terminal && !launcher->writesToTerminal())
+    if (to == Program::Output::Terminal && !launcher->has(Launcher::Capability::WritesToTerminal))
         QSKIP("this program's standard output is never a terminal");
     QVERIFY(start({}, to));
     std::vector<std::string> expected;
@@ -636,9 +640,9 @@ void tst_Scenarios::endsAfterEveryClose()
 
     if (!dynamic_cast<CompositorDesktop *>(desktop.get()))
         QSKIP("the close cases on one core are the compositors' desktops'");
-    if (how == "SIGTERM" && !launcher->hasStopSignals())
+    if (how == "SIGTERM" && !launcher->has(Launcher::Capability::StopSignals))
         QSKIP("no stop signals here");
-    if (how == "close" && !desktop->closesManyInARow())
+    if (how == "close" && !desktop->has(Desktop::Capability::ClosesManyInARow))
         QSKIP("this compositor ends now and then as it closes a window itself");
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -823,7 +827,7 @@ void tst_Scenarios::toolkitOptions()
     QFETCH(QStringList, arguments);
     QFETCH(QString, title);
 
-    if (!title.isEmpty() && !desktop->readsTitles())
+    if (!title.isEmpty() && !desktop->has(Desktop::Capability::ReadsTitles))
         QSKIP("this desktop shows no way to read a window's title");
     QVERIFY(start(arguments));
     QVERIFY2(hasSize(window, QSize(800, 600)), qPrintable("the window is " + placeOf(window)));
@@ -874,7 +878,7 @@ void tst_Scenarios::unwritableOutput()
     const size_t failed = writes.failedLineWrites(lineEnd, error.toStdString());
     const size_t failedAtAll = writes.failedLineWrites(lineEnd);
     writes.detach();
-    if (error.isEmpty() && launcher->opensClosedOutput()) {
+    if (error.isEmpty() && launcher->has(Launcher::Capability::OpensClosedOutput)) {
         QVERIFY2(failedAtAll == 0,
                  qPrintable(QString("%1 writes failed of %2 lines").arg(failedAtAll).arg(tried)));
     } else if (!error.isEmpty()) {
@@ -906,7 +910,7 @@ void tst_Scenarios::stopSignals()
     QFETCH(int, sig);
     QFETCH(int, moves);
 
-    if (!launcher->hasStopSignals())
+    if (!launcher->has(Launcher::Capability::StopSignals))
         QSKIP("no stop signals here; a close from outside is the window's close");
     QVERIFY(start());
     std::vector<std::string> entered;
@@ -924,7 +928,7 @@ void tst_Scenarios::stopSignals()
 // ignored.
 void tst_Scenarios::ignoredInterrupt()
 {
-    if (!launcher->hasStopSignals())
+    if (!launcher->has(Launcher::Capability::StopSignals))
         QSKIP("no stop signals here");
     program = std::make_unique<Program>();
     program->ignoreSignal(SIGINT);

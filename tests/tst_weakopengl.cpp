@@ -51,7 +51,7 @@ void tst_WeakOpenGL::initTestCase()
     launcher = makeLauncher(qEnvironmentVariable("GLTRIANGLE_LAUNCHER", "native").toStdString(),
                             *desktop);
     QVERIFY2(launcher && launcher->isReady(), "no launcher");
-    if (launcher->hasOwnOpenGL()) {
+    if (launcher->has(Launcher::Capability::OwnOpenGL)) {
         // A Windows build ships with it, and falls back to it where the
         // system's OpenGL is too weak.
         const QFileInfo program(qEnvironmentVariable("GLTRIANGLE"));
@@ -119,7 +119,7 @@ void tst_WeakOpenGL::weakOpenGL_data()
             + needed;
     };
 
-    if (!launcher->hasOwnOpenGL()) {
+    if (!launcher->has(Launcher::Capability::OwnOpenGL)) {
         for (const QByteArray integration : {"xcb_egl", "xcb_glx"}) {
             // Mesa's EGL makes no context at all below 2.0; GLX makes one of
             // the version asked for.
@@ -154,7 +154,7 @@ void tst_WeakOpenGL::weakOpenGL()
     QFETCH(bool, softwareCut);
     QFETCH(QString, expected);
 
-    if (launcher->hasOwnOpenGL()) {
+    if (launcher->has(Launcher::Capability::OwnOpenGL)) {
         // The program's own OpenGL is cut down with the system's, or else
         // at its own version, softpipe's 3.3, with every extension it has.
         QVERIFY(launcher->setOwnOpenGLVariable("MESA_GL_VERSION_OVERRIDE",
@@ -186,7 +186,7 @@ void tst_WeakOpenGL::weakOpenGL()
         QCOMPARE(WEXITSTATUS(program.status()), 0);
         return;
     }
-    if (launcher->showsMessageBoxes())
+    if (launcher->has(Launcher::Capability::ShowsMessageBoxes))
         QVERIFY2(answerMessageBox(program),
                  qPrintable("no message box; " + errorLines().join(" | ")));
     QVERIFY2(waitUntil([&] { return program.hasExited(); }, timeoutMs), "the program stayed up");
