@@ -91,34 +91,27 @@ bool XDesktop::waitForFocus(long pid, int timeoutMs)
     return waitUntil([&] { return x->hasFocus(id); }, timeoutMs);
 }
 
+template <typename... Args>
+void XDesktop::command(long pid, void (XDriver::*viaManager)(XDriver::Window, Args...),
+                       void (XDriver::*direct)(XDriver::Window, Args...), Args... args)
+{
+    if (const XDriver::Window id = knownWindowOf(pid))
+        (x.get()->*(options.windowManager ? viaManager : direct))(id, args...);
+}
+
 void XDesktop::resize(long pid, int width, int height)
 {
-    if (const XDriver::Window id = knownWindowOf(pid)) {
-        if (options.windowManager)
-            x->requestSize(id, width, height);
-        else
-            x->resizeWindow(id, width, height);
-    }
+    command(pid, &XDriver::requestSize, &XDriver::resizeWindow, width, height);
 }
 
 void XDesktop::moveWindow(long pid, int px, int py)
 {
-    if (const XDriver::Window id = knownWindowOf(pid)) {
-        if (options.windowManager)
-            x->requestPosition(id, px, py);
-        else
-            x->moveWindow(id, px, py);
-    }
+    command(pid, &XDriver::requestPosition, &XDriver::moveWindow, px, py);
 }
 
 void XDesktop::close(long pid)
 {
-    if (const XDriver::Window id = knownWindowOf(pid)) {
-        if (options.windowManager)
-            x->requestClose(id);
-        else
-            x->closeWindow(id);
-    }
+    command(pid, &XDriver::requestClose, &XDriver::closeWindow);
 }
 
 void XDesktop::killServer()

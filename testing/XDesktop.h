@@ -10,7 +10,9 @@
 #include <memory>
 
 // A private Xvfb at a colour depth, with openbox or with no window manager:
-// input through XTEST, pixels from the root window.
+// input through XTEST, pixels from the root window. The window commands go
+// through the window manager, as the user's do; without one, to the window
+// itself, as the program's own would.
 class XDesktop : public Desktop
 {
 public:
@@ -53,6 +55,11 @@ private:
     XDriver::Window windowOf(long pid);
     // The one found last, or else windowOf(pid).
     XDriver::Window knownWindowOf(long pid);
+    // Calls viaManager on pid's window where there is a window manager, else
+    // direct.
+    template <typename... Args>
+    void command(long pid, void (XDriver::*viaManager)(XDriver::Window, Args...),
+                 void (XDriver::*direct)(XDriver::Window, Args...), Args... args);
 
     Options options;
     std::unique_ptr<VirtualDisplay> display;
