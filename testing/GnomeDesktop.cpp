@@ -2,8 +2,6 @@
 
 #include "Wait.h"
 
-#include <QCoreApplication>
-
 #include <X11/keysym.h>
 
 #include <filesystem>
@@ -41,13 +39,7 @@ bool GnomeDesktop::start()
         return false;
 
     remote = std::make_unique<MutterRemoteDesktop>(bus->connection());
-    if (!remote->start("Meta-0")
-        || !waitUntil(
-            [&] {
-                QCoreApplication::processEvents();
-                return remote->node() != 0;
-            },
-            20000))
+    if (!remote->start("Meta-0") || !waitUntil([&] { return remote->node() != 0; }, 20000))
         return false;
     // mutter adds its virtual pointer and keyboard to the seat at their first
     // events; a program started before them would see a seat without them.

@@ -1,6 +1,5 @@
 #include "KWinWindows.h"
 
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,21 +89,18 @@ void KWinWindows::report(const QString &json)
 
 QRectF KWinWindows::window(long pid)
 {
-    QCoreApplication::processEvents();
     const auto found = windows.find(pid);
     return found == windows.end() ? QRectF() : found->second.inside;
 }
 
 QPointF KWinWindows::frame(long pid)
 {
-    QCoreApplication::processEvents();
     const auto found = windows.find(pid);
     return found == windows.end() ? QPointF() : found->second.frame;
 }
 
 std::string KWinWindows::caption(long pid)
 {
-    QCoreApplication::processEvents();
     const auto found = windows.find(pid);
     return found == windows.end() ? std::string() : found->second.caption;
 }

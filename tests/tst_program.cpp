@@ -15,7 +15,7 @@
 // server in a process group of its own ends whole, its helpers with it,
 // whether the test ends it or it ends first and leaves them behind, as a
 // sway that ends leaves its background and the helper that waits for its
-// Xwayland.
+// Xwayland. A wait for one runs the events that come meanwhile.
 class tst_Program : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,7 @@ private slots:
     void ownGroupEndsWhole_data();
     void ownGroupEndsWhole();
     void killedServersLeaveNoLocks();
+    void waitRunsEvents();
 };
 
 // Whether pid has ended: gone, or a zombie that its new parent has yet to
@@ -117,6 +118,15 @@ void tst_Program::killedServersLeaveNoLocks()
              qPrintable(QString::fromStdString(endedLock + " is still there")));
     QVERIFY2(access(liveLock.c_str(), F_OK) == 0,
              qPrintable(QString::fromStdString(liveLock + ", this process's, was removed")));
+}
+
+// As a desktop's D-Bus replies and signals come: heard only where the wait
+// runs them.
+void tst_Program::waitRunsEvents()
+{
+    bool delivered = false;
+    QTimer::singleShot(10, this, [&] { delivered = true; });
+    QVERIFY2(waitUntil([&] { return delivered; }, 2000), "the timer's event did not run in 2 s");
 }
 
 QTEST_GUILESS_MAIN(tst_Program)
