@@ -209,8 +209,11 @@ void GnomeDesktop::moveWindow(long pid, int x, int y)
         found.server->requestPosition(found.id, x, y);
 }
 
-void GnomeDesktop::close(long)
+// Alt+F4 goes to the window that has the focus, which is pid's once it has
+// taken the click that gives it.
+void GnomeDesktop::close(long pid)
 {
+    waitForFocus(pid, 20000);
     remote->pressKey(XK_Alt_L);
     remote->pressKey(XK_F4);
     remote->releaseKey(XK_F4);

@@ -18,7 +18,8 @@
 // screen's pixels (WindowFinder) and resized and moved by the user's
 // Super-drags (SuperDrag); on X11 the X server tells its place, and the
 // requests that a pager sends the window manager resize and move it. The
-// close is the user's Alt+F4. Its monitor may take a scale, fractional too.
+// close is the user's Alt+F4, once a click has given the window the focus.
+// Its monitor may take a scale, fractional too.
 class GnomeDesktop : public CompositorDesktop
 {
 public:
