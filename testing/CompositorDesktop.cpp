@@ -13,12 +13,12 @@
 #include <sys/types.h>
 
 CompositorDesktop::CompositorDesktop(const std::string &compositorName,
-                                     const std::string &desktopName, Platform platform,
-                                     const Facts &facts)
+                                     const std::string &desktopName, const Facts &facts)
     : Desktop(facts)
     , width(facts.screenWidth)
     , height(facts.screenHeight)
-    , platform(platform)
+    , platform(facts.capabilities.testFlag(Capability::WaylandClients) ? Platform::Wayland
+                                                                       : Platform::Xwayland)
     , outputScale(facts.scale)
     , folder("/tmp/gltriangle-desktop")
     , compositorName(compositorName)

@@ -28,9 +28,6 @@ public:
     std::vector<std::string> client(Program &program,
                                     const std::vector<std::string> &argv) const override;
 
-    // Whether its clients are native on Wayland or on its Xwayland.
-    Platform clientPlatform() const { return platform; }
-
     // Kills, as a crash ends it, what its clients draw on: the compositor on
     // native Wayland, its Xwayland on Xwayland. The desktop is of no more
     // use then.
@@ -42,9 +39,10 @@ public:
 protected:
     // compositorName as messages give it, such as "headless sway", and
     // desktopName as XDG_CURRENT_DESKTOP gives it, or empty; its output of
-    // the facts' size and scale.
+    // the facts' size and scale, its clients on Wayland where they say
+    // WaylandClients, else on Xwayland.
     CompositorDesktop(const std::string &compositorName, const std::string &desktopName,
-                      Platform platform, const Facts &facts);
+                      const Facts &facts);
     ~CompositorDesktop() override;
 
     // A session bus of its own; false when it does not start.

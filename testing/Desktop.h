@@ -46,6 +46,9 @@ public:
         // The compositor tells its programs the scale itself, so that the
         // toolkit's variable says 1.
         TellsScale = 0x80,
+        // Its programs are clients of its compositor on Wayland itself, not
+        // on its Xwayland.
+        WaylandClients = 0x100,
     };
     Q_DECLARE_FLAGS(Capabilities, Capability)
 

@@ -7,12 +7,9 @@
 #include "SwayDesktop.h"
 #include "XDesktop.h"
 
-#include <functional>
-
 namespace {
 using Cap = Desktop::Capability;
-using Platform = CompositorDesktop::Platform;
-using Maker = std::function<std::unique_ptr<Desktop>(const Desktop::Facts &)>;
+using Maker = std::unique_ptr<Desktop> (*)(const Desktop::Facts &);
 
 // A desktop by the name a test entry gives, what starts it, and what it
 // shows and proves: an X server of these options, or a compositor.
@@ -30,42 +27,42 @@ struct CompositorRow
     Desktop::Facts facts;
 };
 
-template <typename Compositor> Maker compositor(Platform platform)
+template <typename Compositor> std::unique_ptr<Desktop> start(const Desktop::Facts &facts)
 {
-    return
-        [=](const Desktop::Facts &facts) { return std::make_unique<Compositor>(platform, facts); };
+    return std::make_unique<Compositor>(facts);
 }
 
 // An X server answers a ping once the window has taken the events before
 // it; openbox frames the windows, and without it a resize is the server's
 // own, done at once.
-const Desktop::Capabilities x11Common = {Cap::ReadsTitles, Cap::MovesOnEnter, Cap::AnswersInput,
-                                         Cap::PlacesLateResizesAsItSays, Cap::ClosesManyInARow};
-const Desktop::Capabilities openbox = x11Common | Cap::FramesWindows;
-const Desktop::Capabilities noWindowManager = x11Common | Cap::ResizesAtOnce;
+const Desktop::Capabilities x11 = {Cap::ReadsTitles, Cap::MovesOnEnter, Cap::AnswersInput,
+                                   Cap::PlacesLateResizesAsItSays, Cap::ClosesManyInARow};
+const Desktop::Capabilities openbox = x11 | Cap::FramesWindows;
+const Desktop::Capabilities noWindowManager = x11 | Cap::ResizesAtOnce;
 // The compositors tell their clients the scale, and the move that enters a
 // window reaches a native Wayland client as an enter event only.
 //
 // sway's windows float without borders, and sway (1.7 at least) draws a
 // growing window at its old place for good, though it says it is centred,
 // when the window's frame answers come late.
-const Desktop::Capabilities swayWayland
-    = {Cap::ReadsTitles, Cap::ClosesManyInARow, Cap::TellsScale};
-const Desktop::Capabilities swayXwayland = swayWayland | Cap::MovesOnEnter;
+const Desktop::Capabilities sway = {Cap::ReadsTitles, Cap::ClosesManyInARow, Cap::TellsScale};
+const Desktop::Capabilities swayWayland = sway | Cap::WaylandClients;
+const Desktop::Capabilities swayXwayland = sway | Cap::MovesOnEnter;
 // mutter frames an X11 window, and the toolkit a Wayland one, whose title
 // mutter keeps to itself. mutter may keep the move that enters a window it
 // is still mapping, which then never reaches the program, on Xwayland too;
 // and it ends now and then as it closes an X11 window: twenty in a row
 // mostly end it.
-const Desktop::Capabilities gnomeWayland
-    = {Cap::FramesWindows, Cap::PlacesLateResizesAsItSays, Cap::ClosesManyInARow, Cap::TellsScale};
-const Desktop::Capabilities gnomeXwayland
-    = {Cap::ReadsTitles, Cap::FramesWindows, Cap::PlacesLateResizesAsItSays, Cap::TellsScale};
+const Desktop::Capabilities gnome
+    = {Cap::FramesWindows, Cap::PlacesLateResizesAsItSays, Cap::TellsScale};
+const Desktop::Capabilities gnomeWayland = gnome | Cap::WaylandClients | Cap::ClosesManyInARow;
+const Desktop::Capabilities gnomeXwayland = gnome | Cap::ReadsTitles;
 // KWin frames every window, with Breeze's title bars.
-const Desktop::Capabilities kdeWayland
+const Desktop::Capabilities kde
     = {Cap::ReadsTitles, Cap::FramesWindows, Cap::PlacesLateResizesAsItSays, Cap::ClosesManyInARow,
        Cap::TellsScale};
-const Desktop::Capabilities kdeXwayland = kdeWayland | Cap::MovesOnEnter;
+const Desktop::Capabilities kdeWayland = kde | Cap::WaylandClients;
+const Desktop::Capabilities kdeXwayland = kde | Cap::MovesOnEnter;
 
 // The X servers' screen is 2560x1600 window pixels. Fractional scales are
 // where the toolkit's buffer is the window's size times the scale rounded.
@@ -89,29 +86,17 @@ const std::vector<XRow> &x11Desktops()
 const std::vector<CompositorRow> &compositorDesktops()
 {
     static const std::vector<CompositorRow> all = {
-        {"wayland", compositor<SwayDesktop>(Platform::Wayland), {1920, 1200, 1, swayWayland}},
-        {"xwayland", compositor<SwayDesktop>(Platform::Xwayland), {1920, 1200, 1, swayXwayland}},
-        {"wayland-scale1.25",
-         compositor<SwayDesktop>(Platform::Wayland),
-         {1920, 1200, 1.25, swayWayland}},
-        {"wayland-scale1.5",
-         compositor<SwayDesktop>(Platform::Wayland),
-         {1920, 1200, 1.5, swayWayland}},
-        {"gnome-wayland",
-         compositor<GnomeDesktop>(Platform::Wayland),
-         {1920, 1200, 1, gnomeWayland}},
-        {"gnome-xwayland",
-         compositor<GnomeDesktop>(Platform::Xwayland),
-         {1920, 1200, 1, gnomeXwayland}},
-        {"gnome-wayland-scale1.25",
-         compositor<GnomeDesktop>(Platform::Wayland),
-         {1920, 1200, 1.25, gnomeWayland}},
+        {"wayland", start<SwayDesktop>, {1920, 1200, 1, swayWayland}},
+        {"xwayland", start<SwayDesktop>, {1920, 1200, 1, swayXwayland}},
+        {"wayland-scale1.25", start<SwayDesktop>, {1920, 1200, 1.25, swayWayland}},
+        {"wayland-scale1.5", start<SwayDesktop>, {1920, 1200, 1.5, swayWayland}},
+        {"gnome-wayland", start<GnomeDesktop>, {1920, 1200, 1, gnomeWayland}},
+        {"gnome-xwayland", start<GnomeDesktop>, {1920, 1200, 1, gnomeXwayland}},
+        {"gnome-wayland-scale1.25", start<GnomeDesktop>, {1920, 1200, 1.25, gnomeWayland}},
 #ifdef GLTRIANGLE_KDE
-        {"kde-wayland", compositor<KdeDesktop>(Platform::Wayland), {1920, 1200, 1, kdeWayland}},
-        {"kde-xwayland", compositor<KdeDesktop>(Platform::Xwayland), {1920, 1200, 1, kdeXwayland}},
-        {"kde-wayland-scale1.25",
-         compositor<KdeDesktop>(Platform::Wayland),
-         {1920, 1200, 1.25, kdeWayland}},
+        {"kde-wayland", start<KdeDesktop>, {1920, 1200, 1, kdeWayland}},
+        {"kde-xwayland", start<KdeDesktop>, {1920, 1200, 1, kdeXwayland}},
+        {"kde-wayland-scale1.25", start<KdeDesktop>, {1920, 1200, 1.25, kdeWayland}},
 #endif
     };
     return all;

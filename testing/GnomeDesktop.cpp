@@ -8,8 +8,8 @@
 #include <fstream>
 #include <regex>
 
-GnomeDesktop::GnomeDesktop(Platform platform, const Facts &facts)
-    : CompositorDesktop("GNOME (headless mutter)", "GNOME", platform, facts)
+GnomeDesktop::GnomeDesktop(const Facts &facts)
+    : CompositorDesktop("GNOME (headless mutter)", "GNOME", facts)
 {
     running = start();
 }

@@ -23,7 +23,7 @@
 class GnomeDesktop : public CompositorDesktop
 {
 public:
-    GnomeDesktop(Platform platform, const Facts &facts);
+    explicit GnomeDesktop(const Facts &facts);
     ~GnomeDesktop() override;
 
     Rect window(long pid) override;

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-KdeDesktop::KdeDesktop(Platform platform, const Facts &facts)
-    : CompositorDesktop("KDE Plasma (headless KWin)", "KDE", platform, facts)
+KdeDesktop::KdeDesktop(const Facts &facts)
+    : CompositorDesktop("KDE Plasma (headless KWin)", "KDE", facts)
 {
     running = start();
 }

@@ -19,7 +19,7 @@
 class KdeDesktop : public CompositorDesktop
 {
 public:
-    KdeDesktop(Platform platform, const Facts &facts);
+    explicit KdeDesktop(const Facts &facts);
     ~KdeDesktop() override;
 
     Rect window(long pid) override;

@@ -38,6 +38,9 @@ public:
         // The program's fatal message also shows in a box that the user
         // answers.
         ShowsMessageBoxes = 0x80,
+        // The program's toolkit holds its display connection itself, and
+        // ends the program, in its own words, where the connection breaks.
+        ToolkitConnection = 0x100,
     };
     Q_DECLARE_FLAGS(Capabilities, Capability)
 

@@ -11,11 +11,12 @@ using Cap = Launcher::Capability;
 
 // A native build shows all that the program does; natively the C
 // library's arenas may grow its resident memory by a few MiB.
-const Launcher::Facts native = {{Cap::StopSignals, Cap::WritesToTerminal, Cap::OpensClosedOutput,
-                                 Cap::DrawsEdgesExactly, Cap::MovesOnEnter, Cap::AnswersForProgram},
-                                "\n",
-                                5 * 1024,
-                                ""};
+const Launcher::Facts native
+    = {{Cap::StopSignals, Cap::WritesToTerminal, Cap::OpensClosedOutput, Cap::DrawsEdgesExactly,
+        Cap::MovesOnEnter, Cap::AnswersForProgram, Cap::ToolkitConnection},
+       "\n",
+       5 * 1024,
+       ""};
 
 // Under Wine: no stop signals. A program with a window and no console has
 // standard output only where it is redirected, and what Wine makes of a
@@ -26,8 +27,9 @@ const Launcher::Facts native = {{Cap::StopSignals, Cap::WritesToTerminal, Cap::O
 // program. Wine's own heap, in the same process, grows in steps of about
 // 3 MB: by 1.9 to 8.1 MB over the soak in five runs. The program falls back
 // to the software OpenGL beside it (opengl32sw.dll) and shows its fatal
-// message in a box too. Wine hands a Windows program only the variables
-// with its WINE prefix.
+// message in a box too. Its X11 connection is Wine's own, which ends the
+// program in Wine's time and words. Wine hands a Windows program only the
+// variables with its WINE prefix.
 const Launcher::Facts wine
     = {{Cap::DrawsEdgesExactly, Cap::OwnOpenGL, Cap::ShowsMessageBoxes}, "\r\n", 16 * 1024, "WINE"};
 
@@ -49,19 +51,34 @@ std::string variable(const char *name)
     const char *value = std::getenv(name);
     return value ? value : "";
 }
+
+bool isEmulator(const std::string &name)
+{
+    return name.rfind("qemu-", 0) == 0;
+}
+}
+
+Launcher::Facts launcherFacts(const std::string &name)
+{
+    if (name == "native")
+        return native;
+    if (name == "wine")
+        return wine;
+    if (isEmulator(name))
+        return emulated(variable("GLTRIANGLE_SYSROOT"), variable("GLTRIANGLE_TRIPLET"));
+    return {};
 }
 
 std::unique_ptr<Launcher> makeLauncher(const std::string &name, const Desktop &desktop)
 {
+    const Launcher::Facts facts = launcherFacts(name);
     if (name == "native")
-        return std::make_unique<NativeLauncher>(native);
+        return std::make_unique<NativeLauncher>(facts);
     if (name == "wine")
-        return std::make_unique<WineLauncher>(desktop, wine);
-    if (name.rfind("qemu-", 0) == 0) {
-        const std::string sysroot = variable("GLTRIANGLE_SYSROOT");
-        const std::string triplet = variable("GLTRIANGLE_TRIPLET");
-        return std::make_unique<QemuLauncher>(name, variable("GLTRIANGLE_EMULATOR"), sysroot,
-                                              triplet, emulated(sysroot, triplet));
-    }
+        return std::make_unique<WineLauncher>(desktop, facts);
+    if (isEmulator(name))
+        return std::make_unique<QemuLauncher>(name, variable("GLTRIANGLE_EMULATOR"),
+                                              variable("GLTRIANGLE_SYSROOT"),
+                                              variable("GLTRIANGLE_TRIPLET"), facts);
     return nullptr;
 }

@@ -12,5 +12,7 @@
 // sysroot in GLTRIANGLE_SYSROOT, whose libraries are in GLTRIANGLE_TRIPLET's
 // folder. Null for an unknown name.
 std::unique_ptr<Launcher> makeLauncher(const std::string &name, const Desktop &desktop);
+// What that launcher's row says of it, without one set up.
+Launcher::Facts launcherFacts(const std::string &name);
 
 #endif

@@ -22,8 +22,8 @@
 // Message types of sway's IPC.
 static const uint32_t runCommand = 0, getTree = 4;
 
-SwayDesktop::SwayDesktop(Platform platform, const Facts &facts)
-    : CompositorDesktop("headless sway", std::string(), platform, facts)
+SwayDesktop::SwayDesktop(const Facts &facts)
+    : CompositorDesktop("headless sway", std::string(), facts)
 {
     running = start();
 }

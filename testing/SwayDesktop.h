@@ -15,7 +15,7 @@
 class SwayDesktop : public CompositorDesktop
 {
 public:
-    SwayDesktop(Platform platform, const Facts &facts);
+    explicit SwayDesktop(const Facts &facts);
     ~SwayDesktop() override;
 
     std::vector<std::string> client(Program &program,

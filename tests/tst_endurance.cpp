@@ -270,8 +270,9 @@ void tst_Endurance::serverKilled()
     // Under Wine the program's X11 is Wine's own, which ends it in its own
     // time and words, and its stderr carries Wine's lines too: there the
     // case is the server going while the window is at rest.
-    const bool native = launcherName == "native";
-    if (!native && (drawing || !integration.isEmpty()))
+    const bool ownConnection = launcherFacts(launcherName.toStdString())
+                                   .capabilities.testFlag(Launcher::Capability::ToolkitConnection);
+    if (!ownConnection && (drawing || !integration.isEmpty()))
         QSKIP("the toolkit's own X11 connection is the native program's");
     for (int run = 0; run < runs; ++run) {
         Program program;
@@ -303,7 +304,7 @@ void tst_Endurance::serverKilled()
         sinceKill.start();
         QTRY_VERIFY_WITH_TIMEOUT(program.hasExited(), timeoutMs);
         const qint64 endedMs = sinceKill.elapsed();
-        QVERIFY2(!native || endedMs <= 1000,
+        QVERIFY2(!ownConnection || endedMs <= 1000,
                  qPrintable(QString("run %1: ended %2 ms after the server").arg(run).arg(endedMs)));
         QVERIFY2(WIFEXITED(program.status()),
                  qPrintable(QString("run %1: ended by signal %2, not by the toolkit")
@@ -314,7 +315,7 @@ void tst_Endurance::serverKilled()
         const QByteArray said = file.readAll();
         // Under the sanitizers the status is no witness here: it is 1 anyway.
         QVERIFY2(!said.contains("Sanitizer") && !said.contains("runtime error"), said.constData());
-        if (native)
+        if (ownConnection)
             QCOMPARE(WEXITSTATUS(program.status()), 1);
         else
             QVERIFY(WEXITSTATUS(program.status()) != 0);
@@ -323,7 +324,7 @@ void tst_Endurance::serverKilled()
         const bool explained = said.contains("X11 connection") || said.contains("X server")
             || said.contains("X connection");
         QVERIFY2(explained, said.constData());
-        QVERIFY2(!native || said.count('\n') <= 2, said.constData());
+        QVERIFY2(!ownConnection || said.count('\n') <= 2, said.constData());
     }
 }
 

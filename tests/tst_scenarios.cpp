@@ -477,8 +477,7 @@ void tst_Scenarios::followsResizesWhenFramesComeLate()
     QFETCH(QSize, size);
 
     const QString lateFrames = qEnvironmentVariable("GLTRIANGLE_LATE_FRAMES");
-    const auto *compositor = dynamic_cast<CompositorDesktop *>(desktop.get());
-    if (!compositor || compositor->clientPlatform() != CompositorDesktop::Platform::Wayland)
+    if (!desktop->has(Desktop::Capability::WaylandClients))
         QSKIP("only a Wayland compositor answers the toolkit's frames");
     if (lateFrames.isEmpty())
         QSKIP("GLTRIANGLE_LATE_FRAMES names no library that answers them late");
@@ -717,7 +716,7 @@ void tst_Scenarios::endsWhenTheDisplayDies()
     // On native Wayland the toolkit, where it sees the broken connection
     // before the program's OpenGL does, ends the program itself with _exit:
     // with status 1 in Qt 5.15 and 6.4, 255 in its later releases.
-    const bool nativeWayland = compositor->clientPlatform() == CompositorDesktop::Platform::Wayland;
+    const bool nativeWayland = desktop->has(Desktop::Capability::WaylandClients);
     const QString heldBuffers = qEnvironmentVariable("GLTRIANGLE_HELD_BUFFERS");
     if (buffersHeld && !nativeWayland)
         QSKIP("the buffers of an X11 client are the X server's");
