@@ -23,9 +23,25 @@ std::string Desktop::scaleInName() const
     return text.str();
 }
 
+namespace {
 // The toolkit scales positions from its window's edges.
+int onScreen(int edge, int windowPixels, double scale)
+{
+    return edge + int(std::lround(windowPixels * scale));
+}
+}
+
 void Desktop::movePointerOver(long, const Rect &window, int x, int y)
 {
-    input().movePointer(window.x + int(std::lround(x * scale())),
-                        window.y + int(std::lround(y * scale())));
+    input().movePointer(onScreen(window.x, x, scale()), onScreen(window.y, y, scale()));
+}
+
+void Desktop::touchOver(long, const Rect &window, Touch touch, unsigned finger, int x, int y)
+{
+    const int screenX = onScreen(window.x, x, scale());
+    const int screenY = onScreen(window.y, y, scale());
+    if (touch == Touch::Down)
+        input().touchDown(finger, screenX, screenY);
+    else
+        input().touchMove(finger, screenX, screenY);
 }

@@ -117,6 +117,13 @@ public:
     // window, whose inside on the screen is window: where the toolkit gets
     // that place in its window's own pixels.
     virtual void movePointerOver(long pid, const Rect &window, int x, int y);
+    // Whether its input has a touch screen.
+    virtual bool touches() const { return false; }
+    // Puts finger down at, or moves it to, x, y window pixels of pid's
+    // window, as movePointerOver() places the pointer.
+    enum class Touch { Down, Move };
+    virtual void touchOver(long pid, const Rect &window, Touch touch, unsigned finger, int x,
+                           int y);
 
     // Waits until pid's window has taken every event sent so far, so that
     // none of them merges with what follows; false when it does not answer

@@ -41,12 +41,15 @@ bool GnomeDesktop::start()
     remote = std::make_unique<MutterRemoteDesktop>(bus->connection());
     if (!remote->start("Meta-0") || !waitUntil([&] { return remote->node() != 0; }, 20000))
         return false;
-    // mutter adds its virtual pointer and keyboard to the seat at their first
-    // events; a program started before them would see a seat without them.
+    // mutter adds its virtual pointer, keyboard and touch screen to the seat
+    // at their first events; a program started before them would see a seat
+    // without them.
     const Rect whole = screen();
     remote->movePointer(whole.width - 1, whole.height - 1);
     remote->pressKey(XK_Shift_L);
     remote->releaseKey(XK_Shift_L);
+    remote->touchDown(0, whole.width - 1, whole.height - 1);
+    remote->touchUp(0);
 
     frames = std::make_unique<PipeWireCapture>();
     if (!frames->start(dir, remote->node(), whole.width, whole.height)

@@ -24,7 +24,7 @@ void KWinFakeInput::announced(void *data, wl_registry *registry, unsigned name,
                               const char *interface, unsigned version)
 {
     auto *self = static_cast<KWinFakeInput *>(data);
-    // Absolute motion came with version 3, keys with 4.
+    // Touch came with version 2, absolute motion with 3, keys with 4.
     if (std::string(interface) == org_kde_kwin_fake_input_interface.name && version >= 4)
         self->input = static_cast<org_kde_kwin_fake_input *>(
             wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
@@ -91,5 +91,48 @@ void KWinFakeInput::sendKey(unsigned long keysym, bool pressed)
     if (!input || key == std::end(keys))
         return;
     org_kde_kwin_fake_input_keyboard_key(input, key->second, pressed ? 1 : 0);
+    wl_display_roundtrip(display);
+}
+
+void KWinFakeInput::touchDown(unsigned finger, int x, int y)
+{
+    touchDownAt(finger, x / scale, y / scale);
+}
+
+void KWinFakeInput::touchMove(unsigned finger, int x, int y)
+{
+    touchMoveTo(finger, x / scale, y / scale);
+}
+
+void KWinFakeInput::touchDownAt(unsigned finger, double x, double y)
+{
+    if (!input)
+        return;
+    org_kde_kwin_fake_input_touch_down(input, finger, wl_fixed_from_double(x),
+                                       wl_fixed_from_double(y));
+    endTouchFrame();
+}
+
+void KWinFakeInput::touchMoveTo(unsigned finger, double x, double y)
+{
+    if (!input)
+        return;
+    org_kde_kwin_fake_input_touch_motion(input, finger, wl_fixed_from_double(x),
+                                         wl_fixed_from_double(y));
+    endTouchFrame();
+}
+
+void KWinFakeInput::touchUp(unsigned finger)
+{
+    if (!input)
+        return;
+    org_kde_kwin_fake_input_touch_up(input, finger);
+    endTouchFrame();
+}
+
+// KWin hands a touch on to the window at the frame that ends it.
+void KWinFakeInput::endTouchFrame()
+{
+    org_kde_kwin_fake_input_touch_frame(input);
     wl_display_roundtrip(display);
 }

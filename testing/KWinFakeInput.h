@@ -37,12 +37,20 @@ public:
     // On a US keyboard; keys it lacks are dropped.
     void pressKey(unsigned long keysym) override { sendKey(keysym, true); }
     void releaseKey(unsigned long keysym) override { sendKey(keysym, false); }
+    // In screen pixels, as the pointer's moves.
+    void touchDown(unsigned finger, int x, int y) override;
+    void touchMove(unsigned finger, int x, int y) override;
+    void touchUp(unsigned finger) override;
+    // At x, y in KWin's own window pixels, which may be fractional.
+    void touchDownAt(unsigned finger, double x, double y);
+    void touchMoveTo(unsigned finger, double x, double y);
 
 private:
     static void announced(void *data, wl_registry *registry, unsigned name, const char *interface,
                           unsigned version);
     void sendButton(unsigned button, bool pressed);
     void sendKey(unsigned long keysym, bool pressed);
+    void endTouchFrame();
 
     const double scale;
     wl_display *display = nullptr;

@@ -122,6 +122,17 @@ void KdeDesktop::movePointerOver(long pid, const Rect &window, int x, int y)
     fakeInput.movePointerTo(origin.x() + x, origin.y() + y);
 }
 
+void KdeDesktop::touchOver(long pid, const Rect &window, Touch touch, unsigned finger, int x, int y)
+{
+    if (platform == Platform::Xwayland)
+        return Desktop::touchOver(pid, window, touch, finger, x, y);
+    const QPointF origin = windows->window(pid).topLeft();
+    if (touch == Touch::Down)
+        fakeInput.touchDownAt(finger, origin.x() + x, origin.y() + y);
+    else
+        fakeInput.touchMoveTo(finger, origin.x() + x, origin.y() + y);
+}
+
 // The frame grows or shrinks as much as the inside must, and moves up and
 // left as far as it must to stay on the screen.
 void KdeDesktop::resize(long pid, int newWidth, int newHeight)

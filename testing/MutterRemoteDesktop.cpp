@@ -83,3 +83,21 @@ void MutterRemoteDesktop::sendKey(unsigned long keysym, bool pressed)
 {
     call(sessionPath, remoteSession, "NotifyKeyboardKeysym", {uint(keysym), pressed});
 }
+
+// A touch's place is in the stream's pixels, as the pointer's is; its slot
+// is the finger.
+void MutterRemoteDesktop::touchDown(unsigned finger, int x, int y)
+{
+    call(sessionPath, remoteSession, "NotifyTouchDown", {streamPath, finger, double(x), double(y)});
+}
+
+void MutterRemoteDesktop::touchMove(unsigned finger, int x, int y)
+{
+    call(sessionPath, remoteSession, "NotifyTouchMotion",
+         {streamPath, finger, double(x), double(y)});
+}
+
+void MutterRemoteDesktop::touchUp(unsigned finger)
+{
+    call(sessionPath, remoteSession, "NotifyTouchUp", {finger});
+}

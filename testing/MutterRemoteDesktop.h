@@ -30,6 +30,10 @@ public:
     void releaseButton(unsigned button) override { sendButton(button, false); }
     void pressKey(unsigned long keysym) override { sendKey(keysym, true); }
     void releaseKey(unsigned long keysym) override { sendKey(keysym, false); }
+    // On the monitor's touch screen, in its pixels.
+    void touchDown(unsigned finger, int x, int y) override;
+    void touchMove(unsigned finger, int x, int y) override;
+    void touchUp(unsigned finger) override;
     // Where the last move put the pointer.
     int pointerX() const { return lastX; }
     int pointerY() const { return lastY; }
