@@ -19,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <sched.h>
+#include <set>
 #include <sys/wait.h>
 
 // The installed program as a user runs it, on the desktop that
@@ -63,6 +64,13 @@ private slots:
     void stopSignals();
     void ignoredInterrupt();
 
+    void touchDrag_data();
+    void touchDrag();
+    void tapDoesNothing_data();
+    void tapDoesNothing();
+    void secondFingerIsNotFollowed();
+    void touchLinesKept();
+
 private:
     bool start(const QStringList &arguments = {}, Program::Output output = Program::Output::Pipe);
     // Ends the program and the desktop, and starts a desktop of the same
@@ -72,6 +80,13 @@ private:
     void move(int x, int y);
     bool moveAndWait(int x, int y);
     bool enter(std::vector<std::string> &printed);
+    // A finger on the window's own coordinates, before scaling; and one that
+    // waits as moveAndWait() does, for the line that comes of it.
+    void touch(Desktop::Touch how, unsigned finger, int x, int y);
+    bool touchAndWait(Desktop::Touch how, unsigned finger, int x, int y);
+    void lift(unsigned finger);
+    bool touchDown(unsigned finger, const QPoint &place, std::vector<std::string> &expected);
+    bool startTouching();
     bool moveInUntil(const std::function<bool()> &printed);
     bool quit(const QByteArray &how);
     bool askToClose(const QByteArray &how);
@@ -102,6 +117,8 @@ private:
     int crashedFailed = 0;
     // A case has killed the desktop's display itself.
     bool displayKilled = false;
+    // The fingers on the touch screen, which a failed case leaves there.
+    std::set<unsigned> fingersDown;
 };
 
 Q_DECLARE_METATYPE(Program::Output)
@@ -160,6 +177,9 @@ void tst_Scenarios::cleanup()
         crashedFailed += QTest::currentTestFailed() ? 1 : 0;
         QVERIFY2(startFreshDesktop(), "no fresh desktop");
     }
+    for (unsigned finger : fingersDown)
+        desktop->input().touchUp(finger);
+    fingersDown.clear();
     program.reset();
     commandPrefix.clear();
     output = Program::Output::Pipe;
@@ -943,6 +963,174 @@ void tst_Scenarios::ignoredInterrupt()
     QVERIFY2(!desktop->window(program->pid()).isEmpty(), "the window closed");
     QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
     QCOMPARE(int(linesAfterEntering().size()), int(entered.size()) + moves + 1);
+}
+
+static std::string lineOf(const QPoint &place)
+{
+    return std::to_string(place.x()) + ", " + std::to_string(place.y());
+}
+
+void tst_Scenarios::touch(Desktop::Touch how, unsigned finger, int x, int y)
+{
+    if (how == Desktop::Touch::Down)
+        fingersDown.insert(finger);
+    desktop->touchOver(program->pid(), window, how, finger, x, y);
+}
+
+void tst_Scenarios::lift(unsigned finger)
+{
+    fingersDown.erase(finger);
+    desktop->input().touchUp(finger);
+}
+
+bool tst_Scenarios::touchAndWait(Desktop::Touch how, unsigned finger, int x, int y)
+{
+    const size_t before = lines().size();
+    touch(how, finger, x, y);
+    return waitUntil([&] { return lines().size() > before; }, timeoutMs);
+}
+
+// The toolkit gives a widget that takes no touch events the first finger as
+// the left button: a press where it goes down, moves, a release where it
+// goes up. Qt 5 and 6 alike, on Wayland and on X11, send a press at a place
+// the pointer is not at after a move there, which prints that place: a
+// finger down at place, whose line has come when it returns, or false.
+bool tst_Scenarios::touchDown(unsigned finger, const QPoint &place,
+                              std::vector<std::string> &expected)
+{
+    expected.push_back(lineOf(place));
+    return touchAndWait(Desktop::Touch::Down, finger, place.x(), place.y());
+}
+
+// The program, with the pointer on its window, as where a user has a mouse
+// beside the touch screen; what entering printed does not count. The window
+// has the keys before the touches: a click that gives them comes from the
+// mouse, which on X11 prints the mouse's place once a touch has taken the
+// pointer elsewhere.
+bool tst_Scenarios::startTouching()
+{
+    std::vector<std::string> entered;
+    if (!start() || !enter(entered) || !desktop->waitForFocus(program->pid(), timeoutMs))
+        return false;
+    enteringLines = lines().size();
+    return true;
+}
+
+void tst_Scenarios::touchDrag_data()
+{
+    QTest::addColumn<QPoint>("down");
+    QTest::addColumn<QList<QPoint>>("moves");
+    QTest::newRow("one move") << QPoint(100, 200) << QList<QPoint>{{110, 205}};
+    QList<QPoint> across;
+    for (int i = 0; i < 20; ++i)
+        across.append(spread(i + 1));
+    QTest::newRow("across the window") << spread(0) << across;
+    QTest::newRow("to the edges") << QPoint(400, 300)
+                                  << QList<QPoint>{{0, 300}, {799, 300}, {400, 0}, {400, 599}};
+}
+
+// A finger's drag prints one line for each move, at the place touched, as
+// the pointer's moves do; its lift prints nothing. Escape ends the program
+// only after it has taken everything before, so that by then every line
+// that the touches gave is there.
+void tst_Scenarios::touchDrag()
+{
+    QFETCH(QPoint, down);
+    QFETCH(QList<QPoint>, moves);
+
+    if (!desktop->touches())
+        QSKIP("this desktop has no touch screen");
+    QVERIFY(startTouching());
+    std::vector<std::string> expected;
+    QVERIFY2(touchDown(0, down, expected), qPrintable(printedSoFar()));
+    for (const QPoint &to : moves) {
+        QVERIFY2(touchAndWait(Desktop::Touch::Move, 0, to.x(), to.y()), qPrintable(printedSoFar()));
+        expected.push_back(lineOf(to));
+    }
+    lift(0);
+    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
+    QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
+}
+
+void tst_Scenarios::tapDoesNothing_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("taps");
+    QTest::newRow("on the black") << QPoint(700, 100) << 1;
+    QTest::newRow("on the triangle") << QPoint(400, 400) << 1;
+    QTest::newRow("double tap") << QPoint(700, 100) << 2;
+}
+
+// A tap is a click: it changes no pixel and prints nothing but what its
+// touch-down does.
+void tst_Scenarios::tapDoesNothing()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, taps);
+
+    if (!desktop->touches())
+        QSKIP("this desktop has no touch screen");
+    QVERIFY(startTouching());
+    std::vector<std::string> expected;
+    QVERIFY2(touchDown(0, at, expected), qPrintable(printedSoFar()));
+    lift(0);
+    // Again at the same place: the pointer is there already.
+    for (int i = 1; i < taps; ++i) {
+        touch(Desktop::Touch::Down, 0, at.x(), at.y());
+        lift(0);
+    }
+    // Anything drawn since shows by now.
+    QVERIFY(waitUntilQuiet(*program, 300, timeoutMs));
+    const std::string mismatch = windowMismatch(*desktop, window, shownAt(QSize(800, 600)));
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
+    QVERIFY2(hasSize(desktop->window(program->pid()), QSize(800, 600)), "the window closed");
+    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
+    QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
+}
+
+// A second finger down beside the first moves nothing: the toolkit follows
+// the first finger alone.
+void tst_Scenarios::secondFingerIsNotFollowed()
+{
+    if (!desktop->touches())
+        QSKIP("this desktop has no touch screen");
+    QVERIFY(startTouching());
+    std::vector<std::string> expected;
+    QVERIFY2(touchDown(0, {100, 100}, expected), qPrintable(printedSoFar()));
+    QVERIFY2(touchAndWait(Desktop::Touch::Move, 0, 120, 110), qPrintable(printedSoFar()));
+    expected.push_back("120, 110");
+    touch(Desktop::Touch::Down, 1, 500, 300);
+    for (int i = 1; i <= 5; ++i)
+        touch(Desktop::Touch::Move, 1, 500 + 10 * i, 300 + 5 * i);
+    lift(1);
+    QVERIFY2(touchAndWait(Desktop::Touch::Move, 0, 150, 130), qPrintable(printedSoFar()));
+    expected.push_back("150, 130");
+    lift(0);
+    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
+    QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
+}
+
+// A long drag and taps: Escape ends the program with status 0 and every
+// line that they printed in its output.
+void tst_Scenarios::touchLinesKept()
+{
+    if (!desktop->touches())
+        QSKIP("this desktop has no touch screen");
+    QVERIFY(startTouching());
+    std::vector<std::string> expected;
+    QVERIFY2(touchDown(0, spread(0), expected), qPrintable(printedSoFar()));
+    const int moves = 200;
+    for (int i = 1; i <= moves; ++i) {
+        QVERIFY2(touchAndWait(Desktop::Touch::Move, 0, spread(i).x(), spread(i).y()),
+                 qPrintable(printedSoFar()));
+        expected.push_back(lineOf(spread(i)));
+    }
+    lift(0);
+    QVERIFY2(touchDown(0, {700, 100}, expected), qPrintable(printedSoFar()));
+    lift(0);
+    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
+    QCOMPARE(int(linesAfterEntering().size()), int(expected.size()));
+    QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
 }
 
 // Every case, then once more each case whose compositor died, on a desktop
