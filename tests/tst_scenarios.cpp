@@ -1027,6 +1027,9 @@ void tst_Scenarios::touchDrag_data()
     QTest::newRow("across the window") << spread(0) << across;
     QTest::newRow("to the edges") << QPoint(400, 300)
                                   << QList<QPoint>{{0, 300}, {799, 300}, {400, 0}, {400, 599}};
+    // The window keeps a finger that it has, as it keeps a held button.
+    QTest::newRow("out of the window and back")
+        << QPoint(700, 500) << QList<QPoint>{{830, 640}, {900, 700}, {750, 550}};
 }
 
 // A finger's drag prints one line for each move, at the place touched, as
@@ -1041,6 +1044,15 @@ void tst_Scenarios::touchDrag()
     if (!desktop->touches())
         QSKIP("this desktop has no touch screen");
     QVERIFY(startTouching());
+    const Rect screen = desktop->screen();
+    for (const QPoint &to : moves) {
+        QVERIFY2(screen.contains(
+                     {window.x + int(to.x() * scale()), window.y + int(to.y() * scale()), 1, 1}),
+                 qPrintable(QString("%1, %2 is off the screen: the window is %3")
+                                .arg(to.x())
+                                .arg(to.y())
+                                .arg(placeOf(window))));
+    }
     std::vector<std::string> expected;
     QVERIFY2(touchDown(0, down, expected), qPrintable(printedSoFar()));
     for (const QPoint &to : moves) {
