@@ -127,8 +127,8 @@ int main(int argc, char *argv[])
             return 1;
         }
         const std::vector<Samples> onWayland = measure(
-            *desktop, waylandPeers, {{"On Wayland (headless sway), with a session bus", true}}, runs,
-            startsOnly, output);
+            *desktop, waylandPeers, {{"On Wayland (headless sway), with a session bus", true}},
+            runs, startsOnly, output);
         if (onWayland.empty())
             return 1;
         report.addTable(onWayland.front(),

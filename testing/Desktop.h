@@ -49,6 +49,8 @@ public:
         // Its programs are clients of its compositor on Wayland itself, not
         // on its Xwayland.
         WaylandClients = 0x100,
+        // Its input has a touch screen (Input's touchDown() and the rest).
+        Touches = 0x200,
     };
     Q_DECLARE_FLAGS(Capabilities, Capability)
 
@@ -117,8 +119,6 @@ public:
     // window, whose inside on the screen is window: where the toolkit gets
     // that place in its window's own pixels.
     virtual void movePointerOver(long pid, const Rect &window, int x, int y);
-    // Whether its input has a touch screen.
-    virtual bool touches() const { return false; }
     // Puts finger down at, or moves it to, x, y window pixels of pid's
     // window, as movePointerOver() places the pointer.
     enum class Touch { Down, Move };

@@ -52,15 +52,16 @@ const Desktop::Capabilities swayXwayland = sway | Cap::MovesOnEnter;
 // mutter keeps to itself. mutter may keep the move that enters a window it
 // is still mapping, which then never reaches the program, on Xwayland too;
 // and it ends now and then as it closes an X11 window: twenty in a row
-// mostly end it.
+// mostly end it. Its remote desktop has a touch screen.
 const Desktop::Capabilities gnome
-    = {Cap::FramesWindows, Cap::PlacesLateResizesAsItSays, Cap::TellsScale};
+    = {Cap::FramesWindows, Cap::PlacesLateResizesAsItSays, Cap::TellsScale, Cap::Touches};
 const Desktop::Capabilities gnomeWayland = gnome | Cap::WaylandClients | Cap::ClosesManyInARow;
 const Desktop::Capabilities gnomeXwayland = gnome | Cap::ReadsTitles;
-// KWin frames every window, with Breeze's title bars.
+// KWin frames every window, with Breeze's title bars; its fake input has a
+// touch screen.
 const Desktop::Capabilities kde
-    = {Cap::ReadsTitles, Cap::FramesWindows, Cap::PlacesLateResizesAsItSays, Cap::ClosesManyInARow,
-       Cap::TellsScale};
+    = {Cap::ReadsTitles,      Cap::FramesWindows, Cap::PlacesLateResizesAsItSays,
+       Cap::ClosesManyInARow, Cap::TellsScale,    Cap::Touches};
 const Desktop::Capabilities kdeWayland = kde | Cap::WaylandClients;
 const Desktop::Capabilities kdeXwayland = kde | Cap::MovesOnEnter;
 

@@ -33,7 +33,6 @@ public:
     std::vector<uint32_t> capture(const Rect &rect) override;
 
     Input &input() override { return *remote; }
-    bool touches() const override { return true; }
     // mutter gives only the first new window the focus: the user clicks it.
     bool waitForFocus(long pid, int timeoutMs) override;
 

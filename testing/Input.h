@@ -17,7 +17,7 @@ public:
     virtual void pressKey(unsigned long keysym) = 0;
     virtual void releaseKey(unsigned long keysym) = 0;
     // Fingers on the touch screen, each by a number of its own while it is
-    // down; nothing where the desktop has none (Desktop::touches()).
+    // down; nothing where the desktop has none (Desktop::Capability::Touches).
     virtual void touchDown(unsigned, int, int) { }
     virtual void touchMove(unsigned, int, int) { }
     virtual void touchUp(unsigned) { }

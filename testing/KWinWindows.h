@@ -14,8 +14,8 @@
 
 // KWin's windows as its scripting sees them: a script loaded over D-Bus
 // tells this object of every window's surface and caption as they change,
-// heard while a wait runs the events (waitUntil), and one-off scripts act on a window as the user's own window commands do.
-// Places and sizes are KWin's own, in window pixels, fractional at a
+// heard while a wait runs the events (waitUntil), and one-off scripts act on a window as the user's
+// own window commands do. Places and sizes are KWin's own, in window pixels, fractional at a
 // fractional scale.
 class KWinWindows : public QObject
 {

@@ -33,7 +33,6 @@ public:
     // On Wayland, from the surface's place in KWin's own window pixels, which
     // may lie between two screen pixels.
     void movePointerOver(long pid, const Rect &window, int x, int y) override;
-    bool touches() const override { return true; }
     // As movePointerOver() places the pointer.
     void touchOver(long pid, const Rect &window, Touch touch, unsigned finger, int x,
                    int y) override;

@@ -1041,7 +1041,7 @@ void tst_Scenarios::touchDrag()
     QFETCH(QPoint, down);
     QFETCH(QList<QPoint>, moves);
 
-    if (!desktop->touches())
+    if (!desktop->has(Desktop::Capability::Touches))
         QSKIP("this desktop has no touch screen");
     QVERIFY(startTouching());
     const Rect screen = desktop->screen();
@@ -1080,7 +1080,7 @@ void tst_Scenarios::tapDoesNothing()
     QFETCH(QPoint, at);
     QFETCH(int, taps);
 
-    if (!desktop->touches())
+    if (!desktop->has(Desktop::Capability::Touches))
         QSKIP("this desktop has no touch screen");
     QVERIFY(startTouching());
     std::vector<std::string> expected;
@@ -1104,7 +1104,7 @@ void tst_Scenarios::tapDoesNothing()
 // the first finger alone.
 void tst_Scenarios::secondFingerIsNotFollowed()
 {
-    if (!desktop->touches())
+    if (!desktop->has(Desktop::Capability::Touches))
         QSKIP("this desktop has no touch screen");
     QVERIFY(startTouching());
     std::vector<std::string> expected;
@@ -1126,7 +1126,7 @@ void tst_Scenarios::secondFingerIsNotFollowed()
 // line that they printed in its output.
 void tst_Scenarios::touchLinesKept()
 {
-    if (!desktop->touches())
+    if (!desktop->has(Desktop::Capability::Touches))
         QSKIP("this desktop has no touch screen");
     QVERIFY(startTouching());
     std::vector<std::string> expected;
