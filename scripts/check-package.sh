@@ -1,17 +1,24 @@
 #!/bin/sh
-# Checks built packages as Debian and the desktop would: lintian with no error
-# and no warning, and the desktop entries (with their icons) and AppStream
-# metadata they install.
-# Usage: scripts/check-package.sh PACKAGE.deb [PACKAGE-dbgsym.ddeb ...]
+# Checks a built package as Debian and the desktop would: lintian on the
+# upload (source and binaries) with no error and no warning, and the desktop
+# entries (with their icons) and AppStream metadata that its binaries install.
+# Usage: scripts/check-package.sh PACKAGE.changes
 set -eu
 . "$(dirname "$0")/common.sh"
 
+usage="scripts/check-package.sh PACKAGE.changes"
+[ $# -eq 1 ] || usage_error "$usage"
+case $1 in
+*.changes) changes=$1 ;;
+*) usage_error "$usage" ;;
+esac
 install_missing lintian desktop-file-utils appstream
-lintian --display-info --display-experimental --pedantic --fail-on error,warning "$@"
+lintian --display-info --display-experimental --pedantic --fail-on error,warning "$changes"
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-for package in "$@"; do
-    dpkg-deb -x "$package" "$tree"
+# The binaries are the .deb files in the upload's file list.
+sed -n 's/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* \(.*[.]deb\)$/\1/p' "$changes" | while read -r deb; do
+    dpkg-deb -x "$(dirname "$changes")/$deb" "$tree"
 done
 for entry in "$tree"/usr/share/applications/*.desktop; do
     echo "desktop-file-validate ${entry#"$tree"}"

@@ -1,19 +1,13 @@
 #!/bin/sh
-# Makes the .deb with each toolkit and checks it as Debian would, then
-# installs the Qt 6 one over any installed, checks its hardening and runs the
-# end-to-end tests against it.
+# Makes the Debian package for Debian 12 and for Debian 13, each in a fresh
+# root of its release as a build daemon would, checks it with that release's
+# lintian and validators, and tests it there with autopkgtest: the installed
+# program's hardening and its end-to-end scenarios on X11. Needs root.
 # Usage: scripts/check-release.sh
 set -eu
 . "$(dirname "$0")/common.sh"
 
-cd "$(project_root)"
-for qt in --qt5 ''; do
-    # shellcheck disable=SC2086 # no option for Qt 6
-    scripts/package.sh $qt
-    scripts/check-package.sh build-deb/gltriangle_*.deb build-deb/gltriangle-dbgsym_*.ddeb
+[ $# -eq 0 ] || usage_error "scripts/check-release.sh"
+for suite in bookworm trixie; do
+    "$(dirname "$0")/package.sh" "$suite"
 done
-# Also over a package of the same version from an earlier run here, which
-# apt would otherwise keep.
-apt_get with_root install -y --reinstall ./build-deb/gltriangle_*.deb
-scripts/check-hardening.sh /usr/bin/gltriangle
-scripts/test.sh --installed /usr/bin/gltriangle
