@@ -16,9 +16,10 @@
 # With --package, the root makes the Debian package instead, as a build
 # daemon would: only the Build-Depends installed (apt-get build-dep), then
 # dpkg-buildpackage as the user; the release's own lintian and validators
-# check it there (scripts/check-package.sh), and autopkgtest tests it in a
-# second fresh root. The packages, the build's files and autopkgtest's
-# output go to build-deb/SUITE/ here.
+# check it there (scripts/check-package.sh), another user builds it again to
+# the same bytes, and autopkgtest tests it in a second fresh root. The
+# packages, the build's files and autopkgtest's output go to build-deb/SUITE/
+# here.
 # Usage: scripts/fresh-machine.sh [--desktops] [--cross] [--no-qt6-tests] SUITE
 #                                                       (bookworm or trixie)
 #        scripts/fresh-machine.sh --bench SUITE [BENCHMARK OPTIONS]
@@ -42,6 +43,41 @@ build_package() {
     as_user dpkg-buildpackage -us -uc -jauto
     apt_get in_chroot install -y --no-install-recommends lintian desktop-file-utils appstream
     as_user scripts/check-package.sh "../$changes"
+    rebuild_package
+}
+
+# The package built again from its source package by another user, in
+# another folder, with another time zone and umask, a year and more later
+# (faketime) and without its tests: each .deb the same, byte for byte. Where
+# one differs, diffoscope says how.
+rebuild_package() {
+    apt_get in_chroot install -y --no-install-recommends faketime
+    chroot "$target" useradd --create-home --uid 1001 --user-group --shell /bin/sh rebuilder
+    install -d -o 1001 -g 1001 "$target/var/tmp/elsewhere"
+    # The first user's home is their own (mode 0700 on Debian 13).
+    install -o 1001 -g 1001 -m 0644 "$target"/home/user/gltriangle_*.dsc "$target"/home/user/gltriangle_*.tar.* \
+        "$target/var/tmp/elsewhere"
+    echo "fresh-machine: $suite: the package built again, elsewhere"
+    setsid -w chroot --userspec=1001:1001 "$target" env -i HOME=/home/rebuilder USER=rebuilder \
+        LOGNAME=rebuilder PATH=/usr/bin:/bin LANG=C.UTF-8 TZ=Pacific/Kiritimati \
+        DEB_BUILD_OPTIONS=nocheck sh -c 'umask 002 && cd /var/tmp/elsewhere &&
+            dpkg-source -x gltriangle_*.dsc tree >/dev/null &&
+            cd tree && faketime -f +400d dpkg-buildpackage -us -uc -b -jauto' </dev/null
+    for info in "$target"/home/user/*.buildinfo "$target"/var/tmp/elsewhere/*.buildinfo; do
+        echo "fresh-machine: $suite: ${info#"$target"}: $(grep '^Build-Date:' "$info")"
+    done
+    differ=
+    for deb in "$target"/home/user/*.deb; do
+        again=$target/var/tmp/elsewhere/$(basename "$deb")
+        if cmp -s "$deb" "$again"; then
+            echo "fresh-machine: $suite: $(basename "$deb") built again is the same"
+        else
+            differ=1
+            apt_get in_chroot install -y --no-install-recommends diffoscope-minimal
+            in_chroot diffoscope "${deb#"$target"}" "${again#"$target"}" || true
+        fi
+    done
+    [ -z "$differ" ] || fail "$suite: the package built again differs"
 }
 
 # The built package installed and tested by autopkgtest, the root its
