@@ -4,6 +4,7 @@
 
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -152,6 +153,21 @@ std::vector<uint32_t> GnomeDesktop::capture(const Rect &rect)
         pixels.insert(pixels.end(), line + rect.x, line + rect.x + rect.width);
     }
     return pixels;
+}
+
+std::string GnomeDesktop::logTails(int lines) const
+{
+    std::string tails = CompositorDesktop::logTails(lines);
+    if (frames) {
+        const PipeWireCapture::Frame frame = frames->newest();
+        const auto age = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - frame.came);
+        tails += "--- the screen cast: frame " + std::to_string(frame.number) + ", "
+            + (frame.number ? std::to_string(age.count()) + " ms old" : "none yet") + '\n';
+    }
+    if (remote)
+        tails += "--- mutter's focused window: " + remote->focusedWindow().toStdString() + '\n';
+    return tails;
 }
 
 // A click inside gives the focus; where the pointer is inside already, the

@@ -17,9 +17,12 @@
 // mutter tells no window's place: on Wayland the window is found from the
 // screen's pixels (WindowFinder) and resized and moved by the user's
 // Super-drags (SuperDrag); on X11 the X server tells its place, and the
-// requests that a pager sends the window manager resize and move it. The
-// close is the user's Alt+F4, once a click has given the window the focus.
-// Its monitor may take a scale, fractional too.
+// requests that a pager sends the window manager resize and move it. (The
+// window list is gnome-shell's; plain mutter's ids of windows are random,
+// and its screen cast of one window records the focused one, in a stream
+// the size of the monitor that tells no place.) The close is the user's
+// Alt+F4, once a click has given the window the focus. Its monitor may take
+// a scale, fractional too.
 class GnomeDesktop : public CompositorDesktop
 {
 public:
@@ -31,6 +34,9 @@ public:
     bool waitUntilClear(int timeoutMs) override;
     std::string title(long pid) override { return xTitle(pid); }
     std::vector<uint32_t> capture(const Rect &rect) override;
+    // Also the screen cast's newest frame and its age, and what mutter says
+    // of the focused window.
+    std::string logTails(int lines) const override;
 
     Input &input() override { return *remote; }
     // mutter gives only the first new window the focus: the user clicks it.

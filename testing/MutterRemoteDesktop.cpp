@@ -24,14 +24,20 @@ MutterRemoteDesktop::MutterRemoteDesktop(const QDBusConnection &bus)
     : connection(bus)
 { }
 
-QDBusMessage MutterRemoteDesktop::call(const QString &path, const QString &interface,
-                                       const QString &method, const QVariantList &arguments)
+QDBusMessage MutterRemoteDesktop::ask(const QString &path, const QString &interface,
+                                      const QString &method, const QVariantList &arguments) const
 {
     // Both services are mutter's own.
     const QString service = interface.startsWith(screenCast) ? screenCast : remoteDesktop;
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
-    const QDBusMessage reply = connection.call(message, QDBus::Block, 20000);
+    return connection.call(message, QDBus::Block, 20000);
+}
+
+QDBusMessage MutterRemoteDesktop::call(const QString &path, const QString &interface,
+                                       const QString &method, const QVariantList &arguments)
+{
+    const QDBusMessage reply = ask(path, interface, method, arguments);
     if (reply.type() == QDBusMessage::ErrorMessage)
         qWarning("mutter's %s: %s", qPrintable(method), qPrintable(reply.errorMessage()));
     return reply;
@@ -61,6 +67,22 @@ bool MutterRemoteDesktop::start(const QString &connector)
     connection.connect(screenCast, streamPath, castStream, "PipeWireStreamAdded", this,
                        SLOT(streamAdded(uint)));
     return call(sessionPath, remoteSession, "Start").type() == QDBusMessage::ReplyMessage;
+}
+
+// A screen cast session of its own, closed again: mutter records the
+// focused window when asked for no window by its id, which plain mutter
+// tells no one.
+QString MutterRemoteDesktop::focusedWindow() const
+{
+    const QString cast = objectPath(
+        ask("/org/gnome/Mutter/ScreenCast", screenCast, "CreateSession", {QVariantMap()}));
+    if (cast.isEmpty())
+        return QStringLiteral("no screen cast session");
+    const QDBusMessage stream = ask(cast, castSession, "RecordWindow", {QVariantMap()});
+    ask(cast, castSession, "Stop");
+    if (stream.type() == QDBusMessage::ErrorMessage)
+        return "none (" + stream.errorMessage() + ')';
+    return QStringLiteral("one");
 }
 
 void MutterRemoteDesktop::movePointer(int x, int y)

@@ -34,6 +34,9 @@ public:
     void touchDown(unsigned finger, int x, int y) override;
     void touchMove(unsigned finger, int x, int y) override;
     void touchUp(unsigned finger) override;
+    // What mutter says of the window that has the focus, the only one that
+    // it would record on its own: there is one, or its error.
+    QString focusedWindow() const;
     // Where the last move put the pointer.
     int pointerX() const { return lastX; }
     int pointerY() const { return lastY; }
@@ -42,6 +45,9 @@ private slots:
     void streamAdded(uint node) { streamNode = node; }
 
 private:
+    // Its reply; call also warns of an error.
+    QDBusMessage ask(const QString &path, const QString &interface, const QString &method,
+                     const QVariantList &arguments = {}) const;
     QDBusMessage call(const QString &path, const QString &interface, const QString &method,
                       const QVariantList &arguments = {});
     void sendButton(unsigned button, bool pressed);

@@ -62,6 +62,7 @@ void PipeWireCapture::readFrames(int fd)
         std::lock_guard<std::mutex> guard(lock);
         last.pixels.swap(pixels);
         last.number = ++count;
+        last.came = std::chrono::steady_clock::now();
     }
     close(fd);
 }

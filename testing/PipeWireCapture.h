@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -25,12 +26,13 @@ public:
     // Reads node's frames of width by height from the PipeWire server whose
     // socket is in runtimeDir.
     bool start(const std::string &runtimeDir, unsigned node, int width, int height);
-    // A frame, row by row, as 0xRRGGBB, and which of the stream's it is,
-    // counting from 1.
+    // A frame, row by row, as 0xRRGGBB, which of the stream's it is,
+    // counting from 1, and when it came.
     struct Frame
     {
         long number = 0;
         std::vector<uint32_t> pixels;
+        std::chrono::steady_clock::time_point came;
     };
 
     // How many frames have come.
