@@ -3,11 +3,40 @@
 #include "Wait.h"
 
 #include <X11/keysym.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+
+namespace {
+// Whether the X server of display, such as ":3", answers a client's first
+// request, to refuse it or not, within timeoutMs. Xwayland takes in no
+// client before its start is done, and Xlib would wait for it for ever.
+bool answersX(const std::string &display, int timeoutMs)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // Least significant byte first, protocol 11.0, no cookie.
+    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    pollfd answer = {fd, POLLIN, 0};
+    const bool answered
+        = connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+        && write(fd, setup, sizeof setup) == ssize_t(sizeof setup)
+        && poll(&answer, 1, timeoutMs) == 1;
+    close(fd);
+    return answered;
+}
+}
 
 GnomeDesktop::GnomeDesktop(const Facts &facts)
     : CompositorDesktop("GNOME (headless mutter)", "GNOME", facts)
@@ -59,7 +88,15 @@ bool GnomeDesktop::start()
     // The bare desktop: its colour is what the program's window is told from.
     if (WindowFinder::isContent(frames->newest().pixels[0]))
         return false;
-    return platform == Platform::Wayland || connectX();
+    if (platform == Platform::Wayland)
+        return true;
+    // mutter 48's Xwayland may stay in its start for ever, asking mutter
+    // for a roundtrip again and again; Xlib would wait on it as long.
+    if (!answersX(xDisplay(), 30000)) {
+        unstarted = "Xwayland on " + xDisplay() + " answered no client within 30 s";
+        return false;
+    }
+    return connectX();
 }
 
 // Up once its Xwayland, its Wayland socket and its remote desktop are.
@@ -158,6 +195,8 @@ std::vector<uint32_t> GnomeDesktop::capture(const Rect &rect)
 std::string GnomeDesktop::logTails(int lines) const
 {
     std::string tails = CompositorDesktop::logTails(lines);
+    if (!unstarted.empty())
+        tails += "--- the start: " + unstarted + '\n';
     if (frames) {
         const PipeWireCapture::Frame frame = frames->newest();
         const auto age = std::chrono::duration_cast<std::chrono::milliseconds>(

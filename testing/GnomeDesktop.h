@@ -34,8 +34,8 @@ public:
     bool waitUntilClear(int timeoutMs) override;
     std::string title(long pid) override { return xTitle(pid); }
     std::vector<uint32_t> capture(const Rect &rect) override;
-    // Also the screen cast's newest frame and its age, and what mutter says
-    // of the focused window.
+    // Also why the start failed, if it did, the screen cast's newest frame
+    // and its age, and what mutter says of the focused window.
     std::string logTails(int lines) const override;
 
     Input &input() override { return *remote; }
@@ -60,6 +60,7 @@ private:
     std::unique_ptr<MutterRemoteDesktop> remote;
     std::unique_ptr<PipeWireCapture> frames;
     WindowFinder finder;
+    std::string unstarted;
 };
 
 #endif
