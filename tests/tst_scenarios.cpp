@@ -147,9 +147,10 @@ void tst_Scenarios::initTestCase()
     const std::string name = qEnvironmentVariable("GLTRIANGLE_DESKTOP").toStdString();
     desktop = makeDesktop(name);
     QVERIFY2(desktop, qPrintable(QString::fromStdString("no desktop named \"" + name + '"')));
-    QVERIFY2(desktop->isRunning(),
-             qPrintable(QString::fromStdString(desktop->name() + " did not start\n"
-                                               + desktop->logTails(30))));
+    // The logs are read only for a failure: on GNOME that asks mutter too.
+    if (!desktop->isRunning())
+        QFAIL(qPrintable(
+            QString::fromStdString(desktop->name() + " did not start\n" + desktop->logTails(30))));
     const QString how = qEnvironmentVariable("GLTRIANGLE_LAUNCHER", "native");
     launcher = makeLauncher(how.toStdString(), *desktop);
     QVERIFY2(launcher && launcher->isReady(), qPrintable("no launcher " + how));
