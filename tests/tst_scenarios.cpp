@@ -87,6 +87,7 @@ private:
     void lift(unsigned finger);
     bool touchDown(unsigned finger, const QPoint &place, std::vector<std::string> &expected);
     bool startTouching();
+    bool quitAfterTouching(std::vector<std::string> &expected);
     bool moveInUntil(const std::function<bool()> &printed);
     bool quit(const QByteArray &how);
     bool askToClose(const QByteArray &how);
@@ -1017,6 +1018,21 @@ bool tst_Scenarios::startTouching()
     return true;
 }
 
+// Escape. On Xwayland the touches have taken the X pointer with them, and
+// the click that may give the window the keys first (GNOME's) would print
+// the mouse's place as the pointer comes back, or not, as the compositor has
+// it: there the mouse moves first, which prints its place. A Wayland client's
+// pointer stays where the mouse is.
+bool tst_Scenarios::quitAfterTouching(std::vector<std::string> &expected)
+{
+    if (!desktop->has(Desktop::Capability::WaylandClients)) {
+        expected.push_back("2, 2");
+        if (!moveAndWait(2, 2))
+            return false;
+    }
+    return quit("escape");
+}
+
 void tst_Scenarios::touchDrag_data()
 {
     QTest::addColumn<QPoint>("down");
@@ -1061,7 +1077,7 @@ void tst_Scenarios::touchDrag()
         expected.push_back(lineOf(to));
     }
     lift(0);
-    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
+    QVERIFY2(quitAfterTouching(expected), qPrintable(printedSoFar()));
     QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
 }
 
@@ -1097,7 +1113,7 @@ void tst_Scenarios::tapDoesNothing()
     const std::string mismatch = windowMismatch(*desktop, window, shownAt(QSize(800, 600)));
     QVERIFY2(mismatch.empty(), mismatch.c_str());
     QVERIFY2(hasSize(desktop->window(program->pid()), QSize(800, 600)), "the window closed");
-    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
+    QVERIFY2(quitAfterTouching(expected), qPrintable(printedSoFar()));
     QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
 }
 
@@ -1119,7 +1135,7 @@ void tst_Scenarios::secondFingerIsNotFollowed()
     QVERIFY2(touchAndWait(Desktop::Touch::Move, 0, 150, 130), qPrintable(printedSoFar()));
     expected.push_back("150, 130");
     lift(0);
-    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
+    QVERIFY2(quitAfterTouching(expected), qPrintable(printedSoFar()));
     QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
 }
 
@@ -1141,8 +1157,7 @@ void tst_Scenarios::touchLinesKept()
     lift(0);
     QVERIFY2(touchDown(0, {700, 100}, expected), qPrintable(printedSoFar()));
     lift(0);
-    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
-    QCOMPARE(int(linesAfterEntering().size()), int(expected.size()));
+    QVERIFY2(quitAfterTouching(expected), qPrintable(printedSoFar()));
     QVERIFY2(linesAfterEntering() == expected, joinLines(lines()).c_str());
 }
 
