@@ -1,10 +1,10 @@
 #include "GLWidget.h"
 #include "OpenGLSupport.h"
+#include "StartSizeKeeper.h"
 #include "process.h"
 #include "variants.h"
 
 #include <QApplication>
-#include <QWindow>
 
 #include <cstdlib>
 #include <functional>
@@ -21,30 +21,12 @@ static void atFramesUntil(GLWidget &window, std::function<bool()> job)
                                    });
 }
 
-// Qt 6.4's wayland platform makes the first frames without room for the
-// title bar it draws itself, then takes the title bar off the size the
-// compositor confirms: mutter's answer to 800x600 leaves an inside of
-// 794x567. Asked once more after that frame, the size holds. How many frames
-// come before the answer depends on the machine's load, so the watch lasts
-// until the first frame at another size than asked; any size but the shrunk
-// one is the user's. Elsewhere the window keeps the size asked for, so
-// nothing changes.
 static void keepStartSize(GLWidget &window)
 {
 #ifdef GLTRIANGLE_WITHOUT_START_SIZE_WATCH // a variant's switch (variants.h)
     return;
 #endif
-    const QSize asked = window.size();
-    atFramesUntil(window, [&window, asked] {
-        if (window.size() == asked)
-            return false;
-        const QMargins margins = window.windowHandle()->frameMargins();
-        const QSize shrunk
-            = asked - QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-        if (!margins.isNull() && window.size() == shrunk)
-            window.resize(asked);
-        return true;
-    });
+    new StartSizeKeeper(window.windowHandle());
 }
 
 int main(int argc, char *argv[])

@@ -41,6 +41,7 @@ private slots:
     void initTestCase();
     void cleanup();
 
+    void startsAt800x600_data();
     void startsAt800x600();
     void followsResizes_data();
     void followsResizes();
@@ -76,6 +77,10 @@ private:
     // Ends the program and the desktop, and starts a desktop of the same
     // name; false when it does not start.
     bool startFreshDesktop();
+    // Why the compositor's answers to the program's frames cannot be made
+    // late here, or empty; and a program whose answers come late.
+    QString noLateFrames() const;
+    void answerFramesLate();
     // In the window's own coordinates, before scaling.
     void move(int x, int y);
     bool moveAndWait(int x, int y);
@@ -419,14 +424,35 @@ Shown tst_Scenarios::shownAt(const QSize &size) const
         : Shown::Scaled;
 }
 
+void tst_Scenarios::startsAt800x600_data()
+{
+    QTest::addColumn<bool>("framesLate");
+    QTest::newRow("frames answered at once") << false;
+    QTest::newRow("frames answered late") << true;
+}
+
+// From its first frame on the window is 800x600, and stays so as the
+// compositor's answers come; where they come late, as on a loaded machine,
+// any frame the program drew at another size stays up for all to see.
 void tst_Scenarios::startsAt800x600()
 {
+    QFETCH(bool, framesLate);
+
+    if (framesLate) {
+        if (const QString why = noLateFrames(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        answerFramesLate();
+    }
     QVERIFY(start());
-    // Qt 6.4 on GNOME may show one frame shrunk by its title bar before the
-    // program asks for the size again; on a busy machine the screen shows it.
-    waitUntil([&] { return hasSize(window = desktop->window(program->pid()), QSize(800, 600)); },
-              5000);
     QVERIFY2(hasSize(window, QSize(800, 600)), qPrintable("the window is " + placeOf(window)));
+    Rect seen = window;
+    waitUntil(
+        [&] {
+            seen = desktop->window(program->pid());
+            return !hasSize(seen, QSize(800, 600));
+        },
+        1000);
+    QVERIFY2(hasSize(seen, QSize(800, 600)), qPrintable("then the window is " + placeOf(seen)));
     // A manager has put its frame, with the title bar, above the window: a
     // row 5 px above it is the frame's, not what the screen shows where no
     // window is, as in its far corner.
@@ -457,7 +483,8 @@ void tst_Scenarios::startsAt800x600()
     if (desktop->toolkitScale() != scale())
         waitUntil(right, timeoutMs);
     QVERIFY2(right(), mismatch.c_str());
-    QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
+    if (!framesLate)
+        QVERIFY2(quit("escape"), qPrintable(printedSoFar()));
 }
 
 void tst_Scenarios::followsResizes_data()
@@ -490,6 +517,24 @@ static std::string withPreloaded(const QString &library)
     return (preloaded.isEmpty() ? library : library + ' ' + preloaded).toStdString();
 }
 
+QString tst_Scenarios::noLateFrames() const
+{
+    if (!desktop->has(Desktop::Capability::WaylandClients))
+        return "only a Wayland compositor answers the toolkit's frames";
+    if (qEnvironmentVariable("GLTRIANGLE_LATE_FRAMES").isEmpty())
+        return "GLTRIANGLE_LATE_FRAMES names no library that answers them late";
+    return {};
+}
+
+// The program is killed as its case ends: a late answer is always on its
+// way, and the window's teardown could meet it.
+void tst_Scenarios::answerFramesLate()
+{
+    program = std::make_unique<Program>();
+    program->setEnvironment("LD_PRELOAD", withPreloaded(qEnvironmentVariable("GLTRIANGLE_LATE_FRAMES")));
+    program->setEnvironment("GLTRIANGLE_LATE_FRAMES_MS", "400");
+}
+
 // A loaded compositor answers a frame late. The toolkit waits 100 ms for
 // the answer before each new frame, then counts the window as hidden until
 // the answer comes: each new size must still be drawn whole, and the
@@ -498,22 +543,15 @@ void tst_Scenarios::followsResizesWhenFramesComeLate()
 {
     QFETCH(QSize, size);
 
-    const QString lateFrames = qEnvironmentVariable("GLTRIANGLE_LATE_FRAMES");
-    if (!desktop->has(Desktop::Capability::WaylandClients))
-        QSKIP("only a Wayland compositor answers the toolkit's frames");
-    if (lateFrames.isEmpty())
-        QSKIP("GLTRIANGLE_LATE_FRAMES names no library that answers them late");
+    if (const QString why = noLateFrames(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     if (size.width() > 800 && !desktop->has(Desktop::Capability::PlacesLateResizesAsItSays))
         QSKIP("this compositor keeps a window that grows where it was, though it says it is "
               "centred, while its frames are answered late");
-    program = std::make_unique<Program>();
-    program->setEnvironment("LD_PRELOAD", withPreloaded(lateFrames));
-    program->setEnvironment("GLTRIANGLE_LATE_FRAMES_MS", "400");
+    answerFramesLate();
     QVERIFY(start());
     std::string mismatch;
     QVERIFY2(resizeAndCheck(size, mismatch), mismatch.c_str());
-    // The program is killed as the case ends: a late answer is always on its
-    // way, and the window's teardown could meet it.
 }
 
 void tst_Scenarios::pointerLines()
