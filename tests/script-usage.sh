@@ -11,7 +11,7 @@ check() {
     errors=$(sh "$scripts/$name" "$@" 2>&1 >/dev/null </dev/null)
     status=$?
     case $status:$errors in
-    "2:usage: scripts/$name "*) ;;
+    "2:usage: scripts/$name" | "2:usage: scripts/$name "*) ;;
     *)
         echo "FAIL: $name $*: status $status, said: $errors"
         failures=$((failures + 1))
@@ -29,4 +29,9 @@ check census.sh --runs
 check census.sh --runs 0
 check test.sh --bogus
 check test.sh --installed
+check package.sh sid
+check package.sh trixie --bogus
+check check-package.sh
+check check-package.sh gltriangle_1.0_amd64.deb
+check check-release.sh --bogus
 [ $failures -eq 0 ] && echo "every script stopped with its usage"
