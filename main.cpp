@@ -1,3 +1,4 @@
+#include "CloseAfterFrameAnswer.h"
 #include "GLWidget.h"
 #include "OpenGLSupport.h"
 #include "StartSizeKeeper.h"
@@ -27,6 +28,12 @@ static void keepStartSize(GLWidget &window)
     return;
 #endif
     new StartSizeKeeper(window.windowHandle());
+}
+
+static void closeAfterFrameAnswer(GLWidget &window)
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        new CloseAfterFrameAnswer(window);
 }
 
 int main(int argc, char *argv[])
@@ -72,6 +79,7 @@ int main(int argc, char *argv[])
             return true;
         });
         closeOnStopSignal(window);
+        closeAfterFrameAnswer(window);
         status = app.exec();
         stopCatchingStopSignals();
     }
