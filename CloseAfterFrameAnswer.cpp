@@ -5,7 +5,9 @@
 #include <QWindow>
 
 CloseAfterFrameAnswer::CloseAfterFrameAnswer(QOpenGLWidget &window)
-    : QObject(&window), window(window), shown(window.windowHandle())
+    : QObject(&window)
+    , window(window)
+    , shown(window.windowHandle())
 {
     unanswered.setSingleShot(true);
     unanswered.setInterval(500);

@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QWindow>
 
-StartSizeKeeper::StartSizeKeeper(QWindow *window) : QObject(window), asked(window->size())
+StartSizeKeeper::StartSizeKeeper(QWindow *window)
+    : QObject(window)
+    , asked(window->size())
 {
     window->installEventFilter(this);
 }

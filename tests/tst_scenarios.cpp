@@ -534,7 +534,8 @@ QString tst_Scenarios::noLateFrames() const
 void tst_Scenarios::answerFramesLate()
 {
     program = std::make_unique<Program>();
-    program->setEnvironment("LD_PRELOAD", withPreloaded(qEnvironmentVariable("GLTRIANGLE_LATE_FRAMES")));
+    program->setEnvironment("LD_PRELOAD",
+                            withPreloaded(qEnvironmentVariable("GLTRIANGLE_LATE_FRAMES")));
     program->setEnvironment("GLTRIANGLE_LATE_FRAMES_MS", "400");
 }
 
