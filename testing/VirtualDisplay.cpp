@@ -4,8 +4,10 @@
 #include "XDriver.h"
 #include "XLocks.h"
 
-#include <cstdio>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 VirtualDisplay::VirtualDisplay(Manager wm, const std::string &screen)
@@ -37,26 +39,30 @@ VirtualDisplay::~VirtualDisplay()
     manager.kill();
     server.kill();
     removeXLocksOf(server.pid());
-    if (!keptLock.empty())
-        removeXLock(std::stoi(display.substr(1)));
+    if (!display.empty())
+        removeLeftSocket("/tmp/.X11-unix/X" + display.substr(1));
 }
 
-// A killed server leaves its lock file, and the next server to look at the
-// number finds the process it names gone and takes the number, as another
-// test's server may do at once. The lock renamed over by one that names this
-// process keeps the number taken, in the X servers' own terms.
 void VirtualDisplay::killServer()
 {
-    if (!display.empty() && keptLock.empty()) {
-        const std::string lock = "/tmp/.X" + display.substr(1) + "-lock";
-        const std::string ours = lock + ".kept";
-        char pid[16];
-        std::snprintf(pid, sizeof pid, "%10ld\n", static_cast<long>(getpid()));
-        std::ofstream(ours) << pid;
-        if (std::rename(ours.c_str(), lock.c_str()) == 0)
-            keptLock = lock;
-        else
-            unlink(ours.c_str());
-    }
     server.kill();
+}
+
+// A killed server leaves its socket file. Another server may have taken the
+// number since, as X servers go by the abstract name, and bound the file
+// anew: then it answers there, and the file is its own.
+void VirtualDisplay::removeLeftSocket(const std::string &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        && errno == ECONNREFUSED)
+        unlink(path.c_str());
+    close(fd);
 }

@@ -20,16 +20,15 @@ public:
 
     // ":N", or empty when the display could not be started.
     const std::string &name() const { return display; }
-    // Ends the X server under whatever runs on it. Its number stays taken
-    // until the object ends, so that the name is one that nothing answers.
+    // Ends the X server under whatever runs on it.
     void killServer();
 
 private:
+    static void removeLeftSocket(const std::string &path);
+
     Program server;
     Program manager;
     std::string display;
-    // The lock file that holds the number of a killed server.
-    std::string keptLock;
 };
 
 #endif

@@ -7,7 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-void removeXLock(int number)
+// The number's lock file and socket.
+static void removeXLock(int number)
 {
     unlink(("/tmp/.X" + std::to_string(number) + "-lock").c_str());
     unlink(("/tmp/.X11-unix/X" + std::to_string(number)).c_str());

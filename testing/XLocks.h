@@ -9,8 +9,6 @@
 // as nobody may not remove root's, finds that number taken for good, and
 // wlroots looks no further than :32.
 
-// Removes display number's lock file and socket.
-void removeXLock(int number);
 // Removes the lock files and sockets of the display numbers that owner,
 // which has ended, held.
 void removeXLocksOf(pid_t owner);

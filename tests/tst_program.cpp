@@ -1,5 +1,7 @@
+#include "GoneDisplay.h"
 #include "Program.h"
 #include "Wait.h"
+#include "XDriver.h"
 #include "XLocks.h"
 
 #include <QScopeGuard>
@@ -24,6 +26,7 @@ private slots:
     void ownGroupEndsWhole_data();
     void ownGroupEndsWhole();
     void killedServersLeaveNoLocks();
+    void goneDisplayStaysGone();
     void waitRunsEvents();
 };
 
@@ -118,6 +121,23 @@ void tst_Program::killedServersLeaveNoLocks()
              qPrintable(QString::fromStdString(endedLock + " is still there")));
     QVERIFY2(access(liveLock.c_str(), F_OK) == 0,
              qPrintable(QString::fromStdString(liveLock + ", this process's, was removed")));
+}
+
+// A display named after a gone server is one that nothing answers for as
+// long as the test needs it: no server may take its number meanwhile, as
+// one started then would, given the number outright or finding it free.
+void tst_Program::goneDisplayStaysGone()
+{
+    const GoneDisplay gone;
+    QVERIFY2(!gone.name().empty(), "no display number free from :0 to :63");
+    QVERIFY2(!XDriver(gone.name()).isOpen(), gone.name().c_str());
+
+    Program server;
+    server.setErrorFile("/dev/null");
+    QVERIFY(server.start({"/usr/bin/Xvfb", gone.name(), "-nolisten", "tcp"}));
+    QVERIFY2(waitUntil([&] { return server.hasExited(); }, 20000),
+             qPrintable(QString("Xvfb still serves %1").arg(gone.name().c_str())));
+    QVERIFY2(!XDriver(gone.name()).isOpen(), gone.name().c_str());
 }
 
 // As a desktop's D-Bus replies and signals come: heard only where the wait

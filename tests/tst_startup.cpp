@@ -1,4 +1,5 @@
 #include "Desktops.h"
+#include "GoneDisplay.h"
 #include "Picture.h"
 #include "PointerLines.h"
 #include "Program.h"
@@ -268,15 +269,17 @@ void tst_Startup::noWindowSystem()
         program->setEnvironment(name.toStdString(), value.toStdString());
     // A display that was there, or that is: with a plugin that cannot load,
     // the display is not the cause.
+    std::unique_ptr<GoneDisplay> gone;
+    if (serverGone) {
+        gone = std::make_unique<GoneDisplay>();
+        QVERIFY2(!gone->name().empty(), "no display number free from :0 to :63");
+        program->setEnvironment("DISPLAY", gone->name());
+    }
     std::unique_ptr<VirtualDisplay> display;
-    if (serverGone || pluginUnloadable) {
+    if (pluginUnloadable) {
         display = std::make_unique<VirtualDisplay>(VirtualDisplay::Manager::None);
         QVERIFY2(!display->name().empty(), "no virtual display");
         program->setEnvironment("DISPLAY", display->name());
-    }
-    if (serverGone)
-        display->killServer();
-    if (pluginUnloadable) {
         const QString libraries = dir.filePath("libraries");
         QVERIFY(QDir().mkpath(libraries));
         QVERIFY2(makeUnloadablePlugin(libraries), "no toolkit library to copy");
