@@ -4,6 +4,9 @@
 #include <QOpenGLWidget>
 #include <QWindow>
 
+// The toolkit's own wait for a frame's answer.
+static const qint64 answerMs = 100;
+
 CloseAfterFrameAnswer::CloseAfterFrameAnswer(QOpenGLWidget &window)
     : QObject(&window)
     , window(window)
@@ -12,7 +15,10 @@ CloseAfterFrameAnswer::CloseAfterFrameAnswer(QOpenGLWidget &window)
     unanswered.setSingleShot(true);
     unanswered.setInterval(500);
     connect(&unanswered, &QTimer::timeout, this, &CloseAfterFrameAnswer::close);
-    connect(&window, &QOpenGLWidget::frameSwapped, this, [this] { drewSinceAsked = true; });
+    connect(&window, &QOpenGLWidget::frameSwapped, this, [this] {
+        drewSinceAsked = true;
+        sinceFrame.start();
+    });
     window.installEventFilter(this);
     shown->installEventFilter(this);
 }
@@ -46,6 +52,11 @@ void CloseAfterFrameAnswer::closeIfSettled()
     if (drewSinceAsked) {
         drewSinceAsked = false;
         shown->requestUpdate();
+        return;
+    }
+    if (sinceFrame.isValid() && sinceFrame.elapsed() < answerMs) {
+        QTimer::singleShot(static_cast<int>(answerMs - sinceFrame.elapsed()), this,
+                           &CloseAfterFrameAnswer::closeIfSettled);
         return;
     }
     close();
