@@ -1,14 +1,25 @@
-// Preloaded into the program by the close cases: each time one of the
-// toolkit's Wayland reading threads is woken, it gets its turn 20 ms later,
-// as a thread does on a single core that is busy with other work, while the
-// thread that woke it runs on. The toolkit waits on its conditions through
-// pthread_cond_wait, which goes back to the caller's check either way.
+// Preloaded into the program by the close cases: a single core that is busy
+// with other work, as the toolkit's Wayland threads meet it.
+// - Each time one of the toolkit's Wayland reading threads is woken, it gets
+//   its turn 20 ms later, while the thread that woke it runs on. The toolkit
+//   waits on its conditions through pthread_cond_wait, which goes back to
+//   the caller's check either way.
+// - The thread that hands the toolkit the compositor's answer to a frame is
+//   held 30 ms as it starts on the answer, after taking it off its queue,
+//   as a core taken by other work holds a thread anywhere.
 #include <dlfcn.h>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <wayland-client.h>
 
 #include <cstring>
 #include <ctime>
+
+static void sleepMs(long ms)
+{
+    const timespec turn = {0, ms * 1000 * 1000};
+    nanosleep(&turn, nullptr);
+}
 
 extern "C" int pthread_cond_wait(pthread_cond_t *cond, pthread_mutex_t *mutex)
 {
@@ -19,9 +30,38 @@ extern "C" int pthread_cond_wait(pthread_cond_t *cond, pthread_mutex_t *mutex)
     prctl(PR_GET_NAME, name);
     if (std::strncmp(name, "WaylandEventThr", 15) == 0) {
         pthread_mutex_unlock(mutex);
-        const timespec turn = {0, 20 * 1000 * 1000};
-        nanosleep(&turn, nullptr);
+        sleepMs(20);
         pthread_mutex_lock(mutex);
     }
     return result;
+}
+
+static void (*toolkitsDone)(void *, wl_callback *, uint32_t) = nullptr;
+
+static void answerHeld(void *data, wl_callback *callback, uint32_t time)
+{
+    sleepMs(30);
+    toolkitsDone(data, callback, time);
+}
+
+static const wl_callback_listener held = {answerHeld};
+
+static bool isToolkitsFrameListener(wl_proxy *proxy, void (**implementation)(void))
+{
+    Dl_info listener;
+    return std::strcmp(wl_proxy_get_class(proxy), "wl_callback") == 0
+        && dladdr(reinterpret_cast<void *>(implementation), &listener) && listener.dli_sname
+        && std::strstr(listener.dli_sname, "QWaylandWindow16callbackListener");
+}
+
+extern "C" int wl_proxy_add_listener(wl_proxy *proxy, void (**implementation)(void), void *data)
+{
+    using Add = int (*)(wl_proxy *, void (**)(void), void *);
+    static const auto add = reinterpret_cast<Add>(dlsym(RTLD_NEXT, "wl_proxy_add_listener"));
+    if (isToolkitsFrameListener(proxy, implementation)) {
+        toolkitsDone = reinterpret_cast<const wl_callback_listener *>(implementation)->done;
+        implementation
+            = reinterpret_cast<void (**)(void)>(const_cast<wl_callback_listener *>(&held));
+    }
+    return add(proxy, implementation, data);
 }

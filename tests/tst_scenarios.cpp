@@ -696,7 +696,8 @@ void tst_Scenarios::endsAfterEveryClose_data()
 // one CPU or a busy machine, where its threads take turns: each close ends
 // it within 5 s, 20 times in a row. Where the tests build it, a preloaded
 // library also has the toolkit's Wayland reading threads get their turn
-// late after each wake-up, as a core busy with other work gives it.
+// late after each wake-up, and holds the thread that takes each frame's
+// answer as it starts on it, as a core busy with other work does.
 void tst_Scenarios::endsAfterEveryClose()
 {
     QFETCH(QByteArray, how);
