@@ -23,7 +23,10 @@ static bool bindSocket(int fd, const std::string &path, bool abstract)
 
 GoneDisplay::GoneDisplay()
 {
-    mkdir("/tmp/.X11-unix", 01777);
+    // Made here first, the folder must still let every server in, as the
+    // servers make it.
+    if (mkdir("/tmp/.X11-unix", 01777) == 0)
+        chmod("/tmp/.X11-unix", 01777);
     // The numbers that servers try first, where a gone one does harm.
     for (int number = 0; number < 64 && display.empty(); ++number)
         hold(number);
