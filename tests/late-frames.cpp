@@ -4,12 +4,12 @@
 // time for that answer before it counts the window as hidden. An answer
 // comes on a thread of its own, which a window's teardown could meet: the
 // cases kill the program.
+#include "frame-answers.h"
+
 #include <dlfcn.h>
-#include <wayland-client.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -22,7 +22,7 @@ static const int lateMs = [] {
 static std::mutex lock;
 // The frame callbacks whose answer has not yet reached the toolkit.
 static std::set<wl_proxy *> unanswered;
-static void (*toolkitsDone)(void *, wl_callback *, uint32_t) = nullptr;
+static FrameDone toolkitsDone = nullptr;
 
 static void answerLate(void *data, wl_callback *callback, uint32_t time)
 {
@@ -40,28 +40,18 @@ static void answerLate(void *data, wl_callback *callback, uint32_t time)
 
 static const wl_callback_listener late = {answerLate};
 
-static bool isToolkitsFrameListener(wl_proxy *proxy, void (**implementation)(void))
+extern "C" int wl_proxy_add_listener(wl_proxy *proxy, Implementation implementation, void *data)
 {
-    Dl_info listener;
-    return std::strcmp(wl_proxy_get_class(proxy), "wl_callback") == 0
-        && dladdr(reinterpret_cast<void *>(implementation), &listener) && listener.dli_sname
-        && std::strstr(listener.dli_sname, "QWaylandWindow16callbackListener");
-}
-
-extern "C" int wl_proxy_add_listener(wl_proxy *proxy, void (**implementation)(void), void *data)
-{
-    using Add = int (*)(wl_proxy *, void (**)(void), void *);
-    static const auto add = reinterpret_cast<Add>(dlsym(RTLD_NEXT, "wl_proxy_add_listener"));
-    if (lateMs > 0 && isToolkitsFrameListener(proxy, implementation)) {
-        toolkitsDone = reinterpret_cast<const wl_callback_listener *>(implementation)->done;
+    const FrameDone done = lateMs > 0 ? toolkitsFrameDone(proxy, implementation) : nullptr;
+    if (done) {
+        toolkitsDone = done;
         {
             const std::lock_guard<std::mutex> held(lock);
             unanswered.insert(proxy);
         }
-        implementation
-            = reinterpret_cast<void (**)(void)>(const_cast<wl_callback_listener *>(&late));
+        implementation = implementationOf(late);
     }
-    return add(proxy, implementation, data);
+    return addListener(proxy, implementation, data);
 }
 
 extern "C" void wl_proxy_destroy(wl_proxy *proxy)

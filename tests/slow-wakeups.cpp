@@ -7,10 +7,11 @@
 // - The thread that hands the toolkit the compositor's answer to a frame is
 //   held 30 ms as it starts on the answer, after taking it off its queue,
 //   as a core taken by other work holds a thread anywhere.
+#include "frame-answers.h"
+
 #include <dlfcn.h>
 #include <pthread.h>
 #include <sys/prctl.h>
-#include <wayland-client.h>
 
 #include <cstring>
 #include <ctime>
@@ -36,7 +37,7 @@ extern "C" int pthread_cond_wait(pthread_cond_t *cond, pthread_mutex_t *mutex)
     return result;
 }
 
-static void (*toolkitsDone)(void *, wl_callback *, uint32_t) = nullptr;
+static FrameDone toolkitsDone = nullptr;
 
 static void answerHeld(void *data, wl_callback *callback, uint32_t time)
 {
@@ -46,22 +47,11 @@ static void answerHeld(void *data, wl_callback *callback, uint32_t time)
 
 static const wl_callback_listener held = {answerHeld};
 
-static bool isToolkitsFrameListener(wl_proxy *proxy, void (**implementation)(void))
+extern "C" int wl_proxy_add_listener(wl_proxy *proxy, Implementation implementation, void *data)
 {
-    Dl_info listener;
-    return std::strcmp(wl_proxy_get_class(proxy), "wl_callback") == 0
-        && dladdr(reinterpret_cast<void *>(implementation), &listener) && listener.dli_sname
-        && std::strstr(listener.dli_sname, "QWaylandWindow16callbackListener");
-}
-
-extern "C" int wl_proxy_add_listener(wl_proxy *proxy, void (**implementation)(void), void *data)
-{
-    using Add = int (*)(wl_proxy *, void (**)(void), void *);
-    static const auto add = reinterpret_cast<Add>(dlsym(RTLD_NEXT, "wl_proxy_add_listener"));
-    if (isToolkitsFrameListener(proxy, implementation)) {
-        toolkitsDone = reinterpret_cast<const wl_callback_listener *>(implementation)->done;
-        implementation
-            = reinterpret_cast<void (**)(void)>(const_cast<wl_callback_listener *>(&held));
+    if (const FrameDone done = toolkitsFrameDone(proxy, implementation)) {
+        toolkitsDone = done;
+        implementation = implementationOf(held);
     }
-    return add(proxy, implementation, data);
+    return addListener(proxy, implementation, data);
 }
