@@ -80,12 +80,14 @@ wayland_test_packages() {
 
 # The Debian packages that the end-to-end tests on GNOME and KDE Plasma need
 # against Qt QT (6 or 5), beside those of X11: mutter's screen cast goes
-# through PipeWire and GStreamer, and the fake input client is made from the
-# Plasma protocols.
+# through PipeWire and GStreamer, what its cast of a window tells beside the
+# pixels is read through libpipewire, and the fake input client is made from
+# the Plasma protocols.
 desktop_test_packages() {
     wayland_test_packages "$1"
     echo mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools \
-        gstreamer1.0-plugins-base kwin-wayland kwin-style-breeze plasma-wayland-protocols
+        gstreamer1.0-plugins-base libpipewire-0.3-dev kwin-wayland kwin-style-breeze \
+        plasma-wayland-protocols
 }
 
 # The build folder of the program against Qt QT (6 or 5).

@@ -1,6 +1,8 @@
 #include "Desktops.h"
 
+#ifdef GLTRIANGLE_GNOME
 #include "GnomeDesktop.h"
+#endif
 #ifdef GLTRIANGLE_KDE
 #include "KdeDesktop.h"
 #endif
@@ -91,9 +93,11 @@ const std::vector<CompositorRow> &compositorDesktops()
         {"xwayland", start<SwayDesktop>, {1920, 1200, 1, swayXwayland}},
         {"wayland-scale1.25", start<SwayDesktop>, {1920, 1200, 1.25, swayWayland}},
         {"wayland-scale1.5", start<SwayDesktop>, {1920, 1200, 1.5, swayWayland}},
+#ifdef GLTRIANGLE_GNOME
         {"gnome-wayland", start<GnomeDesktop>, {1920, 1200, 1, gnomeWayland}},
         {"gnome-xwayland", start<GnomeDesktop>, {1920, 1200, 1, gnomeXwayland}},
         {"gnome-wayland-scale1.25", start<GnomeDesktop>, {1920, 1200, 1.25, gnomeWayland}},
+#endif
 #ifdef GLTRIANGLE_KDE
         {"kde-wayland", start<KdeDesktop>, {1920, 1200, 1, kdeWayland}},
         {"kde-xwayland", start<KdeDesktop>, {1920, 1200, 1, kdeXwayland}},

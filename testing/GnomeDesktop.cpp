@@ -1,5 +1,6 @@
 #include "GnomeDesktop.h"
 
+#include "MutterWindowCast.h"
 #include "Wait.h"
 
 #include <X11/keysym.h>
@@ -35,6 +36,21 @@ bool answersX(const std::string &display, int timeoutMs)
         && poll(&answer, 1, timeoutMs) == 1;
     close(fd);
     return answered;
+}
+
+std::string placeOf(const Rect &rect)
+{
+    return std::to_string(rect.width) + 'x' + std::to_string(rect.height) + " at "
+        + std::to_string(rect.x) + ',' + std::to_string(rect.y);
+}
+
+// What mutter's cast of a window told of it.
+std::string sizeAndPointer(const StreamMetadata::Reading &seen)
+{
+    return std::to_string(seen.cropWidth) + 'x' + std::to_string(seen.cropHeight)
+        + (seen.pointerOver ? ", the pointer over it at " + std::to_string(seen.pointerX) + ','
+                   + std::to_string(seen.pointerY)
+                            : ", the pointer not over it");
 }
 }
 
@@ -204,8 +220,14 @@ std::string GnomeDesktop::logTails(int lines) const
         tails += "--- the screen cast: frame " + std::to_string(frame.number) + ", "
             + (frame.number ? std::to_string(age.count()) + " ms old" : "none yet") + '\n';
     }
-    if (remote)
-        tails += "--- mutter's focused window: " + remote->focusedWindow().toStdString() + '\n';
+    if (!heldBy.empty())
+        tails += "--- as it took the focus, " + heldBy + '\n';
+    if (remote) {
+        std::string refused;
+        const StreamMetadata::Reading now = focusedWindow(2000, refused);
+        tails += "--- mutter's focused window now: "
+            + (refused.empty() ? sizeAndPointer(now) : refused) + '\n';
+    }
     return tails;
 }
 
@@ -233,8 +255,12 @@ bool GnomeDesktop::waitForFocus(long pid, int timeoutMs)
         remote->movePointer(now.x + now.width / 2, now.y + now.height / 2);
     remote->pressButton(1);
     remote->releaseButton(1);
-    if (!found.id)
+    if (!found.id) {
+        if (heldPid != pid && !holdsFocusedWindow(now, timeoutMs))
+            return false;
+        heldPid = pid;
         return true;
+    }
     // Once the program answers the ping it has taken the click, and names
     // its user-time window if it has one.
     if (!waitUntil([&] { return liveX() && found.server->hasFocus(found.id); }, timeoutMs)
@@ -244,6 +270,57 @@ bool GnomeDesktop::waitForFocus(long pid, int timeoutMs)
     // all, and is not waited for long.
     waitUntil([&] { return liveX() && found.server->userTimeWatched(found.id) != 0; }, 1000);
     return true;
+}
+
+// A cast of its own, ended again: mutter sends its first picture at once,
+// with the pointer's place in it.
+StreamMetadata::Reading GnomeDesktop::focusedWindow(int timeoutMs, std::string &refused) const
+{
+    MutterWindowCast cast(bus->connection());
+    StreamMetadata metadata;
+    refused = cast.start().toStdString();
+    if (!refused.empty())
+        return {};
+    if (!waitUntil([&] { return cast.node() != 0; }, timeoutMs)
+        || !metadata.start(folder.path(), cast.node())) {
+        refused = "its stream was not announced or not read";
+        return {};
+    }
+    StreamMetadata::Reading seen;
+    if (!waitUntil([&] { return (seen = metadata.newest()).pictures > 0; }, timeoutMs))
+        refused = "no picture within " + std::to_string(timeoutMs) + " ms, "
+            + std::to_string(seen.buffers) + " buffers";
+    return seen;
+}
+
+// mutter gives the focus as its input thread hands it the click, which may
+// be after the call that sent it: until then its focused window is none,
+// or the one before. mutter may also drop a new cast's first picture, when
+// it comes before the reader has its buffers (1 in 800 here), and an idle
+// window sends no other: a cast without a picture gives way to a new one.
+bool GnomeDesktop::holdsFocusedWindow(const Rect &inside, int timeoutMs)
+{
+    const int x = remote->pointerX();
+    const int y = remote->pointerY();
+    bool holds = false;
+    waitUntil(
+        [&] {
+            std::string refused;
+            const StreamMetadata::Reading seen = focusedWindow(2000, refused);
+            const Rect held{x - seen.pointerX, y - seen.pointerY, seen.cropWidth, seen.cropHeight};
+            if (!refused.empty())
+                heldBy = "mutter's focused window: " + refused;
+            else if (!seen.pointerOver)
+                heldBy = "mutter's focused window was " + sizeAndPointer(seen) + ", the pointer at "
+                    + std::to_string(x) + ',' + std::to_string(y);
+            else
+                heldBy = "mutter's focused window was " + placeOf(held) + ", the found window "
+                    + placeOf(inside);
+            holds = refused.empty() && seen.pointerOver && held.contains(inside);
+            return holds;
+        },
+        timeoutMs);
+    return holds;
 }
 
 SuperDrag GnomeDesktop::dragging(long pid)

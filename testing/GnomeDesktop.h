@@ -4,6 +4,7 @@
 #include "CompositorDesktop.h"
 #include "MutterRemoteDesktop.h"
 #include "PipeWireCapture.h"
+#include "StreamMetadata.h"
 #include "SuperDrag.h"
 #include "WindowFinder.h"
 
@@ -18,11 +19,13 @@
 // screen's pixels (WindowFinder) and resized and moved by the user's
 // Super-drags (SuperDrag); on X11 the X server tells its place, and the
 // requests that a pager sends the window manager resize and move it. (The
-// window list is gnome-shell's; plain mutter's ids of windows are random,
-// and its screen cast of one window records the focused one, in a stream
-// the size of the monitor that tells no place.) The close is the user's
-// Alt+F4, once a click has given the window the focus. Its monitor may take
-// a scale, fractional too.
+// window list is gnome-shell's, and plain mutter's ids of windows are
+// random.) mutter's word on a Wayland window comes as it takes the focus:
+// its screen cast of the focused window tells the window's size, and the
+// pointer's place in it tells where it is, so the window found by its
+// pixels is the one that took the click. The close is the user's Alt+F4,
+// once a click has given the window the focus. Its monitor may take a
+// scale, fractional too.
 class GnomeDesktop : public CompositorDesktop
 {
 public:
@@ -35,7 +38,8 @@ public:
     std::string title(long pid) override { return xTitle(pid); }
     std::vector<uint32_t> capture(const Rect &rect) override;
     // Also why the start failed, if it did, the screen cast's newest frame
-    // and its age, and what mutter says of the focused window.
+    // and its age, what mutter said of the window when it took the focus,
+    // and what it says of the focused window now.
     std::string logTails(int lines) const override;
 
     Input &input() override { return *remote; }
@@ -54,6 +58,12 @@ private:
     // configuration's that GNOME's display settings save.
     bool writeScaleSettings(const std::string &configDir) const;
     SuperDrag dragging(long pid);
+    // What mutter's cast of the focused window tells, within timeoutMs: its
+    // size, and where the pointer is in it.
+    StreamMetadata::Reading focusedWindow(int timeoutMs, std::string &refused) const;
+    // Whether mutter's focused window holds inside, the window found by its
+    // pixels, by the pointer's place in both; says what it saw in heldBy.
+    bool holdsFocusedWindow(const Rect &inside, int timeoutMs);
 
     Program pipewire;
     Program wireplumber;
@@ -61,6 +71,9 @@ private:
     std::unique_ptr<PipeWireCapture> frames;
     WindowFinder finder;
     std::string unstarted;
+    // The window that mutter has been seen to hold, and what it said of it.
+    long heldPid = 0;
+    std::string heldBy;
 };
 
 #endif

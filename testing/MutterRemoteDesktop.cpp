@@ -69,22 +69,6 @@ bool MutterRemoteDesktop::start(const QString &connector)
     return call(sessionPath, remoteSession, "Start").type() == QDBusMessage::ReplyMessage;
 }
 
-// A screen cast session of its own, closed again: mutter records the
-// focused window when asked for no window by its id, which plain mutter
-// tells no one.
-QString MutterRemoteDesktop::focusedWindow() const
-{
-    const QString cast = objectPath(
-        ask("/org/gnome/Mutter/ScreenCast", screenCast, "CreateSession", {QVariantMap()}));
-    if (cast.isEmpty())
-        return QStringLiteral("no screen cast session");
-    const QDBusMessage stream = ask(cast, castSession, "RecordWindow", {QVariantMap()});
-    ask(cast, castSession, "Stop");
-    if (stream.type() == QDBusMessage::ErrorMessage)
-        return "none (" + stream.errorMessage() + ')';
-    return QStringLiteral("one");
-}
-
 void MutterRemoteDesktop::movePointer(int x, int y)
 {
     lastX = x;

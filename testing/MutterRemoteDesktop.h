@@ -34,9 +34,6 @@ public:
     void touchDown(unsigned finger, int x, int y) override;
     void touchMove(unsigned finger, int x, int y) override;
     void touchUp(unsigned finger) override;
-    // What mutter says of the window that has the focus, the only one that
-    // it would record on its own: there is one, or its error.
-    QString focusedWindow() const;
     // Where the last move put the pointer.
     int pointerX() const { return lastX; }
     int pointerY() const { return lastY; }
