@@ -33,20 +33,9 @@ int connectTo(const std::string &runtimeDir)
     }
     return fd;
 }
+}
 
-const pw_stream_events *streamEvents(void (*formatChanged)(void *, uint32_t, const spa_pod *),
-                                     void (*bufferCame)(void *))
-{
-    static pw_stream_events events = [&] {
-        pw_stream_events made = {};
-        made.version = PW_VERSION_STREAM_EVENTS;
-        made.param_changed = formatChanged;
-        made.process = bufferCame;
-        return made;
-    }();
-    return &events;
-}
-}
+StreamMetadata::StreamMetadata() = default;
 
 StreamMetadata::~StreamMetadata()
 {
@@ -62,7 +51,18 @@ StreamMetadata::~StreamMetadata()
     if (context)
         pw_context_destroy(context);
     pw_thread_loop_destroy(loop);
-    delete listener;
+}
+
+const pw_stream_events *StreamMetadata::events()
+{
+    static const pw_stream_events made = [] {
+        pw_stream_events all = {};
+        all.version = PW_VERSION_STREAM_EVENTS;
+        all.param_changed = formatChanged;
+        all.process = bufferCame;
+        return all;
+    }();
+    return &made;
 }
 
 bool StreamMetadata::start(const std::string &runtimeDir, unsigned node)
@@ -89,8 +89,8 @@ bool StreamMetadata::start(const std::string &runtimeDir, unsigned node)
     stream = pw_stream_new(core, "gltriangle tests",
                            pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
                                              "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
-    listener = new spa_hook();
-    pw_stream_add_listener(stream, listener, streamEvents(formatChanged, bufferCame), this);
+    listener = std::make_unique<spa_hook>();
+    pw_stream_add_listener(stream, listener.get(), events(), this);
 
     // Any size: a window's cast is its monitor's. At most ten a second, as
     // the screen's own cast, for mutter paints each one.

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -11,6 +12,7 @@ struct pw_thread_loop;
 struct pw_context;
 struct pw_core;
 struct pw_stream;
+struct pw_stream_events;
 struct spa_hook;
 
 // What a PipeWire video stream's buffers carry beside their pixels, read
@@ -20,7 +22,7 @@ struct spa_hook;
 class StreamMetadata
 {
 public:
-    StreamMetadata() = default;
+    StreamMetadata();
     ~StreamMetadata();
     Q_DISABLE_COPY(StreamMetadata)
 
@@ -44,6 +46,7 @@ public:
     Reading newest() const;
 
 private:
+    static const pw_stream_events *events();
     static void formatChanged(void *self, uint32_t id, const struct spa_pod *format);
     static void bufferCame(void *self);
 
@@ -51,7 +54,7 @@ private:
     pw_context *context = nullptr;
     pw_core *core = nullptr;
     pw_stream *stream = nullptr;
-    spa_hook *listener = nullptr;
+    std::unique_ptr<spa_hook> listener;
     mutable std::mutex lock;
     Reading last;
 };
