@@ -295,9 +295,10 @@ StreamMetadata::Reading GnomeDesktop::focusedWindow(int timeoutMs, std::string &
 
 // mutter gives the focus as its input thread hands it the click, which may
 // be after the call that sent it: until then its focused window is none,
-// or the one before. mutter may also drop a new cast's first picture, when
-// it comes before the reader has its buffers (1 in 800 here), and an idle
-// window sends no other: a cast without a picture gives way to a new one.
+// or the one before. A new cast may also bring no buffer at all (1 in 800
+// here, as if mutter dropped its first picture for want of a buffer), and
+// an idle window sends no other: a cast without a picture gives way to a
+// new one.
 bool GnomeDesktop::holdsFocusedWindow(const Rect &inside, int timeoutMs)
 {
     const int x = remote->pointerX();
