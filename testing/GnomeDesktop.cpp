@@ -1,12 +1,11 @@
 #include "GnomeDesktop.h"
 
 #include "MutterWindowCast.h"
+#include "UnixSocket.h"
 #include "Wait.h"
 
 #include <X11/keysym.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,19 +19,13 @@ namespace {
 // client before its start is done, and Xlib would wait for it for ever.
 bool answersX(const std::string &display, int timeoutMs)
 {
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = connectUnixSocket("/tmp/.X11-unix/X" + display.substr(1));
     if (fd < 0)
         return false;
     // Least significant byte first, protocol 11.0, no cookie.
     const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     pollfd answer = {fd, POLLIN, 0};
-    const bool answered
-        = connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
-        && write(fd, setup, sizeof setup) == ssize_t(sizeof setup)
+    const bool answered = write(fd, setup, sizeof setup) == ssize_t(sizeof setup)
         && poll(&answer, 1, timeoutMs) == 1;
     close(fd);
     return answered;

@@ -4,8 +4,8 @@
 #include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
+#include "UnixSocket.h"
+
 #include <unistd.h>
 
 namespace {
@@ -16,23 +16,6 @@ constexpr int cursorMetaSize(int side)
     return int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + side * side * 4;
 }
 
-// The server's socket, connected: given as a descriptor, it is found the
-// same on every libpipewire, whatever each makes of a remote's name.
-int connectTo(const std::string &runtimeDir)
-{
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    const std::string path = runtimeDir + "/pipewire-0";
-    if (path.size() >= sizeof address.sun_path)
-        return -1;
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 }
 
 StreamMetadata::StreamMetadata() = default;
@@ -68,7 +51,9 @@ const pw_stream_events *StreamMetadata::events()
 bool StreamMetadata::start(const std::string &runtimeDir, unsigned node)
 {
     pw_init(nullptr, nullptr);
-    const int fd = connectTo(runtimeDir);
+    // The server's socket, connected: given as a descriptor, it is found the
+    // same on every libpipewire, whatever each makes of a remote's name.
+    const int fd = connectUnixSocket(runtimeDir + "/pipewire-0");
     if (fd < 0)
         return false;
     loop = pw_thread_loop_new("stream metadata", nullptr);

@@ -1,6 +1,7 @@
 #include "SwayDesktop.h"
 
 #include "ReadExactly.h"
+#include "UnixSocket.h"
 #include "Wait.h"
 
 #include <QJsonArray>
@@ -10,7 +11,6 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -118,15 +118,7 @@ std::vector<std::string> SwayDesktop::client(Program &program,
 std::string SwayDesktop::request(uint32_t type, const std::string &payload) const
 {
     if (ipc < 0) {
-        ipc = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, ipcPath.c_str(), sizeof address.sun_path - 1);
-        if (ipc >= 0
-            && ::connect(ipc, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-            ::close(ipc);
-            ipc = -1;
-        }
+        ipc = connectUnixSocket(ipcPath);
         if (ipc < 0)
             return std::string();
     }

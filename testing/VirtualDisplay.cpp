@@ -1,13 +1,11 @@
 #include "VirtualDisplay.h"
 
+#include "UnixSocket.h"
 #include "Wait.h"
 #include "XDriver.h"
 #include "XLocks.h"
 
 #include <cerrno>
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 VirtualDisplay::VirtualDisplay(Manager wm, const std::string &screen)
@@ -53,16 +51,9 @@ void VirtualDisplay::killServer()
 // anew: then it answers there, and the file is its own.
 void VirtualDisplay::removeLeftSocket(const std::string &path)
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return;
-    if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
-        && errno == ECONNREFUSED)
+    const int fd = connectUnixSocket(path);
+    if (fd >= 0)
+        close(fd);
+    else if (errno == ECONNREFUSED)
         unlink(path.c_str());
-    close(fd);
 }

@@ -1,9 +1,9 @@
 #include "VncInput.h"
 
 #include "ReadExactly.h"
+#include "UnixSocket.h"
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,11 +29,8 @@ bool VncInput::receive(void *data, size_t size)
 
 bool VncInput::connect(const std::string &socketPath)
 {
-    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+    fd = connectUnixSocket(socketPath);
+    if (fd < 0)
         return false;
     // RFB 3.8: version, security type "None", then a shared session.
     char version[12];
