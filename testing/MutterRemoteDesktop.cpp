@@ -1,7 +1,6 @@
 #include "MutterRemoteDesktop.h"
 
-#include <QDBusObjectPath>
-#include <QDBusReply>
+#include "MutterCalls.h"
 
 #include <linux/input-event-codes.h>
 
@@ -11,13 +10,6 @@ const QString remoteSession = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Ses
 const QString screenCast = QStringLiteral("org.gnome.Mutter.ScreenCast");
 const QString castSession = QStringLiteral("org.gnome.Mutter.ScreenCast.Session");
 const QString castStream = QStringLiteral("org.gnome.Mutter.ScreenCast.Stream");
-
-QString objectPath(const QDBusMessage &reply)
-{
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QString();
-    return reply.arguments().constFirst().value<QDBusObjectPath>().path();
-}
 }
 
 MutterRemoteDesktop::MutterRemoteDesktop(const QDBusConnection &bus)
@@ -27,11 +19,7 @@ MutterRemoteDesktop::MutterRemoteDesktop(const QDBusConnection &bus)
 QDBusMessage MutterRemoteDesktop::ask(const QString &path, const QString &interface,
                                       const QString &method, const QVariantList &arguments) const
 {
-    // Both services are mutter's own.
-    const QString service = interface.startsWith(screenCast) ? screenCast : remoteDesktop;
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-    message.setArguments(arguments);
-    return connection.call(message, QDBus::Block, 20000);
+    return askMutter(connection, path, interface, method, arguments);
 }
 
 QDBusMessage MutterRemoteDesktop::call(const QString &path, const QString &interface,
