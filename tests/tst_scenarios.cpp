@@ -20,6 +20,7 @@
 #include <memory>
 #include <sched.h>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 // The installed program as a user runs it, on the desktop that
@@ -788,12 +789,17 @@ void tst_Scenarios::endsWhenTheDisplayDies()
     if (buffersHeld && heldBuffers.isEmpty())
         QSKIP("GLTRIANGLE_HELD_BUFFERS names no library that holds them");
     const std::string errors = dir.filePath("stderr.txt").toStdString();
+    // Root's compositors run their clients as nobody, who must write beside
+    // the hold file: it is in a folder open to every user, as /tmp is.
+    QTemporaryDir holds;
+    QVERIFY2(holds.isValid() && chmod(QFile::encodeName(holds.path()).constData(), 01777) == 0,
+             qPrintable("no folder open to all for the hold files: " + holds.path()));
     for (int run = 0; run < runs; ++run) {
         if (displayKilled)
             QVERIFY2(startFreshDesktop(), qPrintable(QString("run %1: no fresh desktop").arg(run)));
         program = std::make_unique<Program>();
         program->setErrorFile(errors);
-        const QString holdFrom = dir.filePath("hold");
+        const QString holdFrom = holds.filePath("hold");
         QFile::remove(holdFrom);
         QFile::remove(holdFrom + "-waiting");
         if (buffersHeld) {
